@@ -1,0 +1,28 @@
+# velt_test(name source...) builds one GoogleTest executable against the
+# static library. Natively each case is registered with gtest_discover_tests;
+# cross-built, the whole executable runs under the emulator (Wine).
+find_package(GTest QUIET)
+if(NOT GTest_FOUND)
+  if(NOT TARGET gtest)
+    set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+    add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
+  endif()
+  add_library(GTest::gtest ALIAS gtest)
+  add_library(GTest::gtest_main ALIAS gtest_main)
+  add_library(GTest::gmock ALIAS gmock)
+endif()
+include(GoogleTest)
+
+function(velt_test name)
+  add_executable(${name} ${ARGN})
+  target_link_libraries(${name} PRIVATE velt_static GTest::gtest_main GTest::gmock)
+  velt_set_warnings(${name})
+  if(WIN32)
+    target_link_options(${name} PRIVATE -static)
+  endif()
+  if(CMAKE_CROSSCOMPILING)
+    add_test(NAME ${name} COMMAND ${name})
+  else()
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60)
+  endif()
+endfunction()

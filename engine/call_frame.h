@@ -1,0 +1,66 @@
+// The frame every locked export runs: take the engine lock, validate ids
+// (logging "<call>: bad session id %hd" and the like), hand out what the work
+// needs, release the lock at the point the call's contract names.
+//
+// After Release() the Session and its tables may be changed by other threads:
+// work that runs unlocked uses only copies (options, the LexiconList, the
+// heap-held Block) and never the Session record itself.
+#ifndef VELT_ENGINE_CALL_FRAME_H_
+#define VELT_ENGINE_CALL_FRAME_H_
+
+#include <cstdint>
+
+#include "engine/session.h"
+
+namespace velt {
+
+struct Lexicon;
+struct Block;
+
+class CallFrame {
+ public:
+  explicit CallFrame(const char* call_name) : call_name_(call_name) {}
+  ~CallFrame() { Release(); }
+  CallFrame(const CallFrame&) = delete;
+  CallFrame& operator=(const CallFrame&) = delete;
+
+  // Takes the engine lock: 0, or VELT_ERR_LOCK_TIMEOUT (logged) after 10 s.
+  int16_t Lock();
+  // Null (logged) when the id is not an open session.
+  Session* ValidateSession(int16_t session_id);
+  // Null (logged) when the id is not an open lexicon / block of the session.
+  Lexicon* ValidateLexicon(Session* session, int16_t lex_id);
+  Block* ValidateBlock(Session* session, int16_t block_id);
+  // Gives up the lock; safe to call more than once.
+  void Release();
+
+  const char* name() const { return call_name_; }
+
+ private:
+  const char* call_name_;
+  bool locked_ = false;
+};
+
+// The null-terminated list of a session's lexicon slots in id order (free
+// slots included) that the checker and the suggestion engine walk. It holds
+// copies of the slots, so it stays valid after the lock is released even if
+// the session's table grows meanwhile.
+class LexiconList {
+ public:
+  LexiconList() = default;
+  ~LexiconList();
+  LexiconList(const LexiconList&) = delete;
+  LexiconList& operator=(const LexiconList&) = delete;
+
+  // 0, or VELT_ERR_NO_MEMORY after logging "<call>: Out of memory".
+  int16_t Build(const char* call_name, const Session* session);
+  Lexicon** get() { return list_; }
+
+ private:
+  Lexicon** list_ = nullptr;  // kInlineSlots entries live inline
+  Lexicon* copies_ = nullptr;
+};
+
+}  // namespace velt
+
+#endif  // VELT_ENGINE_CALL_FRAME_H_

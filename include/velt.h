@@ -1,0 +1,355 @@
+/*
+ * velt.h - the public interface of the VELT spelling-checker engine.
+ *
+ * Conventions:
+ *  1. Text is 8-bit Windows-1252, NUL-terminated. Words are at most 63 bytes.
+ *  2. Every buffer size counts the whole buffer including its NUL; the engine
+ *     never writes more than size - 1 characters plus the NUL.
+ *  3. Session, lexicon and block ids are 16-bit slot indexes. A closed id is
+ *     handed out again by the next open, before the table grows.
+ *  4. Calls that use the session tables take the engine lock (a system-wide
+ *     mutex shared by the processes of one user); the log, version,
+ *     configuration and dialog calls do not. Most calls hold the lock only
+ *     while they validate their ids, so one lexicon or block must not be used
+ *     from two threads at once.
+ *  5. Every call returns a signed integer; negative values are the VELT_ERR_*
+ *     codes below. Failures are also written to the debug log, when one is
+ *     set (VELT_SetDebugFile).
+ */
+#ifndef VELT_H
+#define VELT_H
+
+#include <stdint.h>
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+#if defined(_WIN32)
+#define VELT_CALL __stdcall
+#if defined(VELT_BUILDING_LIBRARY)
+#define VELT_API __declspec(dllexport)
+#else
+#define VELT_API
+#endif
+#else
+#define VELT_CALL
+#if defined(VELT_BUILDING_LIBRARY)
+#define VELT_API __attribute__((visibility("default")))
+#else
+#define VELT_API
+#endif
+#endif
+
+/* Host window and module handles (HWND and HINSTANCE on Windows). */
+typedef void* VELT_Window;
+typedef void* VELT_Module;
+
+/* ---- Error codes ------------------------------------------------------- */
+#define VELT_ERR_DIALOG (-1)          /* a dialog could not be created */
+#define VELT_ERR_BAD_SESSION (-2)     /* session id invalid */
+#define VELT_ERR_WORD_NOT_FOUND (-3)  /* word not in lexicon; no further word */
+#define VELT_ERR_FILE_NOT_FOUND (-4)  /* a file cannot be opened for reading */
+#define VELT_ERR_LIST_TOO_LONG (-5)   /* lexicon file list over 1023 chars */
+#define VELT_ERR_BAD_ACTION (-6)      /* not one of the six action letters */
+#define VELT_ERR_BAD_LEX (-7)         /* lexicon id invalid */
+#define VELT_ERR_BUFFER_TOO_SMALL (-8) /* buffer or position out of range */
+#define VELT_ERR_NO_MEMORY (-12)      /* an allocation failed */
+#define VELT_ERR_UNSUPPORTED (-13)    /* not possible for this kind or state */
+#define VELT_ERR_FILE_EXISTS (-14)    /* lexicon file to create exists */
+#define VELT_ERR_BAD_BLOCK (-16)      /* block id invalid */
+#define VELT_ERR_CANCELED (-17)       /* the user cancelled a dialog */
+#define VELT_ERR_BAD_WORD (-19)       /* compressor input word too long/bad */
+#define VELT_ERR_SEQUENCE (-20)       /* compressor input out of order */
+#define VELT_ERR_READ (-22)           /* read error */
+#define VELT_ERR_WRITE (-23)          /* write error */
+#define VELT_ERR_CREATE (-24)         /* a file cannot be created */
+#define VELT_ERR_BUSY (-25)           /* an engine dialog is running */
+#define VELT_ERR_BAD_FORMAT (-26)     /* compressed lexicon file invalid */
+#define VELT_ERR_LOCK_TIMEOUT (-27)   /* engine lock not had within 10 s */
+
+/* ---- Check result bits ------------------------------------------------- */
+#define VELT_RESULT_MISSPELLED 0x01         /* unknown, excluded, bad capital */
+#define VELT_RESULT_AUTO_CHANGE 0x02        /* change to the other word */
+#define VELT_RESULT_CONDITIONAL_CHANGE 0x04 /* consider the other word */
+#define VELT_RESULT_CAPITALIZATION 0x08     /* known only capitalised */
+#define VELT_RESULT_MIXED_CASE 0x10         /* mixes upper and lower case */
+#define VELT_RESULT_MIXED_DIGITS 0x20       /* misspelled and has a digit */
+#define VELT_RESULT_END_OF_BLOCK 0x40       /* no problem up to the end */
+#define VELT_RESULT_DOUBLED_WORD 0x80       /* repeats the word before it */
+
+/* ---- Option bits (named after their profile keys) ---------------------- */
+#define VELT_OPT_IGNORE_CAPPED_WORDS 0x00000001u
+#define VELT_OPT_IGNORE_MIXED_CASE 0x00000002u
+#define VELT_OPT_IGNORE_MIXED_DIGITS 0x00000004u
+#define VELT_OPT_IGNORE_ALL_CAPS_WORDS 0x00000008u
+#define VELT_OPT_REPORT_CAPITALIZATION 0x00000010u
+#define VELT_OPT_REPORT_MIXED_CASE 0x00000020u
+#define VELT_OPT_REPORT_MIXED_DIGITS 0x00000040u
+#define VELT_OPT_LOOK_UP_WORDS 0x00000080u
+#define VELT_OPT_REPORT_DOUBLED_WORDS 0x00000100u
+#define VELT_OPT_CASE_SENSITIVE 0x00000200u
+#define VELT_OPT_SPLIT_HYPHENATED_WORDS 0x00000400u
+#define VELT_OPT_SPLIT_CONTRACTED_WORDS 0x00000800u
+#define VELT_OPT_SPLIT_WORDS 0x00001000u
+#define VELT_OPT_SUGGEST_SPLIT_WORDS 0x00002000u
+#define VELT_OPT_PHONETIC_SUGGESTIONS 0x00004000u
+#define VELT_OPT_TYPOGRAPHICAL_SUGGESTIONS 0x00008000u
+#define VELT_OPT_STRIP_POSSESSIVES 0x00010000u
+#define VELT_OPT_IGNORE_NON_ALPHA_WORDS 0x00020000u
+#define VELT_OPT_IGNORE_DOMAIN_NAMES 0x00040000u
+#define VELT_OPT_ALLOW_ACCENTED_CAPS 0x00080000u
+/* The option mask of a new session. */
+#define VELT_OPT_DEFAULTS 0x000B8680u
+/* Not a bit: reads and writes the session's 16-bit language id. */
+#define VELT_OPTION_LANGUAGE 0x80000002u
+
+/* ---- Lexicon action letters and formats -------------------------------- */
+#define VELT_ACTION_AUTO_CHANGE 'a'               /* use case of other word */
+#define VELT_ACTION_AUTO_CHANGE_KEEP_CASE 'A'     /* use case of checked word */
+#define VELT_ACTION_CONDITIONAL_CHANGE 'c'        /* use case of other word */
+#define VELT_ACTION_CONDITIONAL_CHANGE_KEEP_CASE 'C'
+#define VELT_ACTION_IGNORE 'i'                    /* the word is correct */
+#define VELT_ACTION_EXCLUDE 'e'                   /* treat as misspelled */
+#define VELT_LANGUAGE_UNSPECIFIED 0x7878          /* "xx" */
+
+/* ======================================================================== */
+/* Sessions and version                                                     */
+/* ======================================================================== */
+
+/* Opens a session; returns its id, or VELT_ERR_NO_MEMORY. */
+VELT_API int16_t VELT_CALL VELT_OpenSession(void);
+/* Closes a session with its lexicons, blocks and compression; returns 0. */
+VELT_API int16_t VELT_CALL VELT_CloseSession(int16_t session);
+/* Copies the version text ("5.12"), cut to size - 1 characters. */
+VELT_API void VELT_CALL VELT_Version(char* buffer, int16_t size);
+/* A process-wide count that is always 0 (kept for old hosts). */
+VELT_API int32_t VELT_CALL GetPort_CriticalRegionCount(void);
+
+/* ======================================================================== */
+/* Options                                                                  */
+/* ======================================================================== */
+
+/* Sets (value != 0) or clears the option bits; returns 1 when any of them
+ * was set before, else 0. VELT_OPTION_LANGUAGE stores the low 16 bits of
+ * value and returns the previous language id. */
+VELT_API int32_t VELT_CALL VELT_SetOption(int16_t session, uint32_t option,
+                                          uint32_t value);
+/* Returns 1 when any of the option bits is set, else 0; the language id for
+ * VELT_OPTION_LANGUAGE. */
+VELT_API int32_t VELT_CALL VELT_GetOption(int16_t session, uint32_t option);
+
+/* ======================================================================== */
+/* Debug log                                                                */
+/* ======================================================================== */
+
+/* Names the log file (NULL stops logging, "" switches it off silently). */
+VELT_API void VELT_CALL VELT_SetDebugFile(const char* file_name);
+
+/* ======================================================================== */
+/* Checking                                                                 */
+/* ======================================================================== */
+
+/* Checks a word (or a text up to its first problem); returns result bits,
+ * 0 when acceptable. other_word receives the replacement, if any. */
+VELT_API int16_t VELT_CALL VELT_CheckWord(int16_t session, const char* word,
+                                          char* other_word,
+                                          int16_t other_size);
+/* Checks a block from its cursor to the first problem; returns its result
+ * bits with the cursor on the problem word, or VELT_RESULT_END_OF_BLOCK. */
+VELT_API int16_t VELT_CALL VELT_CheckBlock(int16_t session, int16_t block,
+                                           char* word, int16_t word_size,
+                                           char* other_word,
+                                           int16_t other_size);
+
+/* ======================================================================== */
+/* Suggestions                                                              */
+/* ======================================================================== */
+
+/* Writes ranked suggestions as NUL-terminated strings ended by an empty
+ * string, and their scores; returns 0, or VELT_ERR_BUFFER_TOO_SMALL. */
+VELT_API int16_t VELT_CALL VELT_Suggest(int16_t session, const char* word,
+                                        int16_t depth, char* suggestions,
+                                        int32_t suggestions_size,
+                                        int16_t* scores, int16_t score_count);
+
+/* ======================================================================== */
+/* Lexicons                                                                 */
+/* ======================================================================== */
+
+/* Opens a compressed (.clx) or text (.tlx) lexicon file; returns its id.
+ * memory_budget bounds the bytes a compressed lexicon keeps loaded. */
+VELT_API int16_t VELT_CALL VELT_OpenLex(int16_t session, const char* file_name,
+                                        int32_t memory_budget);
+/* Creates a text lexicon file, or a temporary lexicon when file_name is NULL
+ * or empty; returns its id (VELT_ERR_FILE_EXISTS if the file exists). */
+VELT_API int16_t VELT_CALL VELT_CreateLex(int16_t session,
+                                          const char* file_name,
+                                          int16_t language);
+/* Closes a lexicon; returns 0. */
+VELT_API int16_t VELT_CALL VELT_CloseLex(int16_t session, int16_t lex);
+/* Adds a word with an action letter and an optional other word; a text
+ * lexicon saves its file. */
+VELT_API int16_t VELT_CALL VELT_AddToLex(int16_t session, int16_t lex,
+                                         const char* word, int16_t action,
+                                         const char* other_word);
+/* Deletes one entry holding exactly the word; VELT_ERR_WORD_NOT_FOUND. */
+VELT_API int16_t VELT_CALL VELT_DelFromLex(int16_t session, int16_t lex,
+                                           const char* word);
+/* Returns the entry's action letter and copies its other word, or
+ * VELT_ERR_WORD_NOT_FOUND. */
+VELT_API int16_t VELT_CALL VELT_FindLexWord(int16_t session, int16_t lex,
+                                            const char* word, char* other_word,
+                                            int16_t other_size);
+/* Removes every entry (a text lexicon saves its file). */
+VELT_API int16_t VELT_CALL VELT_ClearLex(int16_t session, int16_t lex);
+/* Lists the entries as "word\tA other\0" ... "\0"; returns their count. */
+VELT_API int32_t VELT_CALL VELT_GetLex(int16_t session, int16_t lex,
+                                       char* buffer, int32_t size);
+/* Reports the list size VELT_GetLex needs (VELT_ERR_UNSUPPORTED for
+ * compressed lexicons), the format (1 editable, 0 compressed) and the
+ * language id; each pointer may be NULL. Returns 0. */
+VELT_API int16_t VELT_CALL VELT_GetLexInfo(int16_t session, int16_t lex,
+                                           int32_t* size, int16_t* format,
+                                           int16_t* language);
+
+/* ======================================================================== */
+/* Lexicon compression                                                      */
+/* ======================================================================== */
+
+/* Starts building a compressed lexicon; suffix_file may be NULL. *lines
+ * counts the input lines read so far. */
+VELT_API int16_t VELT_CALL VELT_CompressLexInit(int16_t session,
+                                                const char* output_file,
+                                                const char* suffix_file,
+                                                int16_t language,
+                                                uint32_t* lines);
+/* Adds one sorted word list to the compression under way. */
+VELT_API int16_t VELT_CALL VELT_CompressLexFile(int16_t session,
+                                                const char* input_file,
+                                                uint32_t* lines);
+/* Finishes and writes the compressed lexicon. */
+VELT_API int16_t VELT_CALL VELT_CompressLexEnd(int16_t session);
+/* Discards the compression under way. */
+VELT_API void VELT_CALL VELT_CompressLexAbort(int16_t session);
+
+/* ======================================================================== */
+/* Text blocks                                                              */
+/* ======================================================================== */
+
+/* Opens a block over the host's text (in place, or copied when copy != 0);
+ * size is the buffer's capacity. Returns the block id. */
+VELT_API int16_t VELT_CALL VELT_OpenBlock(int16_t session, char* text,
+                                          int32_t length, int32_t size,
+                                          int16_t copy);
+/* Closes a block (freeing its copy); returns 0. */
+VELT_API int16_t VELT_CALL VELT_CloseBlock(int16_t session, int16_t block);
+/* Copies the block's text into buffer, cut to size - 1 bytes. */
+VELT_API int16_t VELT_CALL VELT_GetBlock(int16_t session, int16_t block,
+                                         char* buffer, int32_t size);
+/* Reports length, capacity, cursor and word count; each may be NULL. */
+VELT_API int16_t VELT_CALL VELT_GetBlockInfo(int16_t session, int16_t block,
+                                             int32_t* length, int32_t* size,
+                                             int32_t* cursor,
+                                             int32_t* word_count);
+/* Copies the word at the cursor; returns its length or
+ * VELT_ERR_WORD_NOT_FOUND. */
+VELT_API int32_t VELT_CALL VELT_GetBlockWord(int16_t session, int16_t block,
+                                             char* word, int16_t size);
+/* Moves the cursor to the next word; VELT_ERR_WORD_NOT_FOUND at the end. */
+VELT_API int16_t VELT_CALL VELT_NextBlockWord(int16_t session, int16_t block);
+/* Moves the cursor; VELT_ERR_BUFFER_TOO_SMALL when beyond the text. */
+VELT_API int16_t VELT_CALL VELT_SetBlockCursor(int16_t session, int16_t block,
+                                               int32_t cursor);
+/* Replaces the word at the cursor; returns the new text length. */
+VELT_API int32_t VELT_CALL VELT_ReplaceBlockWord(int16_t session,
+                                                 int16_t block,
+                                                 const char* word);
+/* Deletes the word at the cursor (and the blanks before it), copying what
+ * was removed into deleted (may be NULL); returns the offset. */
+VELT_API int32_t VELT_CALL VELT_DelBlockWord(int16_t session, int16_t block,
+                                             char* deleted,
+                                             int16_t deleted_size);
+/* Deletes count bytes at the cursor; returns 0. */
+VELT_API int16_t VELT_CALL VELT_DelBlockText(int16_t session, int16_t block,
+                                             int32_t count);
+/* Inserts text at the cursor; returns the new length or
+ * VELT_ERR_BUFFER_TOO_SMALL. */
+VELT_API int32_t VELT_CALL VELT_InsertBlockText(int16_t session, int16_t block,
+                                                const char* text);
+
+/* ======================================================================== */
+/* Configuration (the shared checking context of the dialogs)               */
+/* ======================================================================== */
+
+VELT_API int16_t VELT_CALL VELT_GetAutoCorrect(void);
+VELT_API int16_t VELT_CALL VELT_GetMinSuggestDepth(void);
+/* The shared context's session id. */
+VELT_API int16_t VELT_CALL VELT_GetSid(void);
+/* Saves and drops the shared context; VELT_ERR_BUSY while a dialog runs. */
+VELT_API int16_t VELT_CALL VELT_ResetLex(void);
+VELT_API int16_t VELT_CALL VELT_SetAutoCorrect(int16_t value);
+VELT_API int16_t VELT_CALL VELT_SetMinSuggestDepth(int16_t value);
+VELT_API void VELT_CALL VELT_SetDialogOrigin(int16_t x, int16_t y);
+VELT_API void VELT_CALL VELT_GetHelpFile(char* buffer, int16_t size);
+VELT_API void VELT_CALL VELT_GetMainLexFiles(char* buffer, int16_t size);
+VELT_API void VELT_CALL VELT_GetMainLexPath(char* buffer, int16_t size);
+VELT_API void VELT_CALL VELT_GetSelUserLexFile(char* buffer, int16_t size);
+VELT_API void VELT_CALL VELT_GetUserLexFiles(char* buffer, int16_t size);
+VELT_API void VELT_CALL VELT_GetUserLexPath(char* buffer, int16_t size);
+VELT_API void VELT_CALL VELT_GetStringTableName(char* buffer, int16_t size);
+VELT_API void VELT_CALL VELT_GetRegTreeName(char* buffer, int16_t size);
+/* The shared context's lexicon id of a listed lexicon file. */
+VELT_API int16_t VELT_CALL VELT_GetLexId(const char* file_name);
+VELT_API void VELT_CALL VELT_GetStatistics(uint32_t* first, uint32_t* second,
+                                           uint32_t* third);
+/* Setters return 0, or VELT_ERR_BUSY while a dialog runs. */
+VELT_API int16_t VELT_CALL VELT_SetHelpFile(const char* text);
+VELT_API int16_t VELT_CALL VELT_SetMainLexFiles(const char* text);
+VELT_API int16_t VELT_CALL VELT_SetMainLexPath(const char* text);
+VELT_API int16_t VELT_CALL VELT_SetSelUserLexFile(const char* text);
+VELT_API int16_t VELT_CALL VELT_SetUserLexFiles(const char* text);
+VELT_API int16_t VELT_CALL VELT_SetUserLexPath(const char* text);
+VELT_API int16_t VELT_CALL VELT_SetIniFile(const char* text);
+VELT_API int16_t VELT_CALL VELT_SetRegTreeName(const char* text);
+VELT_API int16_t VELT_CALL VELT_SetStringTableName(const char* text);
+
+/* ======================================================================== */
+/* Dialogs                                                                  */
+/* ======================================================================== */
+
+/* Runs the check-spelling dialog over a text buffer; returns the new text
+ * length or an error. */
+VELT_API int32_t VELT_CALL VELT_CheckBlockDlg(VELT_Window owner, char* text,
+                                              int32_t length, int32_t size,
+                                              int16_t show_context);
+VELT_API int32_t VELT_CALL VELT_CheckBlockDlgTmplt(
+    VELT_Window owner, char* text, int32_t length, int32_t size,
+    int16_t show_context, VELT_Module templates, const char* check_dialog,
+    const char* dictionaries_dialog, const char* options_dialog,
+    const char* new_dictionary_dialog);
+/* Runs the check-spelling dialog over an edit or rich-edit control. */
+VELT_API int16_t VELT_CALL VELT_CheckCtrlDlg(VELT_Window owner,
+                                             VELT_Window control,
+                                             int16_t selection_only);
+VELT_API int16_t VELT_CALL VELT_CheckCtrlDlgTmplt(
+    VELT_Window owner, VELT_Window control, int16_t selection_only,
+    VELT_Module templates, const char* check_dialog,
+    const char* dictionaries_dialog, const char* options_dialog,
+    const char* new_dictionary_dialog);
+/* The dictionaries dialog. */
+VELT_API int16_t VELT_CALL VELT_EditLexDlg(VELT_Window owner);
+VELT_API int16_t VELT_CALL VELT_EditLexDlgTmplt(
+    VELT_Window owner, VELT_Module templates, const char* dictionaries_dialog,
+    const char* new_dictionary_dialog);
+/* The options dialog. */
+VELT_API int16_t VELT_CALL VELT_OptionsDlg(VELT_Window owner);
+VELT_API int16_t VELT_CALL VELT_OptionsDlgTmplt(VELT_Window owner,
+                                                VELT_Module templates,
+                                                const char* options_dialog);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif /* VELT_H */

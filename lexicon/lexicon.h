@@ -1,0 +1,67 @@
+// The lexicon record of a session's lexicon table and the per-kind operations
+// through which the checker, the suggestion engine and the exports reach a
+// lexicon. A free slot (kind 0) answers every operation with -13.
+#ifndef VELT_LEXICON_LEXICON_H_
+#define VELT_LEXICON_LEXICON_H_
+
+#include <cstdint>
+
+#include "text/suggestion_list.h"
+
+namespace velt {
+
+enum LexKind : uint32_t {
+  kLexFree = 0,
+  kLexTemporary = 2,
+  kLexText = 3,
+  kLexCompressed = 5,
+};
+
+// Action letters of lexicon entries.
+constexpr int16_t kActionAutoChange = 'a';
+constexpr int16_t kActionAutoChangeKeepCase = 'A';
+constexpr int16_t kActionConditionalChange = 'c';
+constexpr int16_t kActionConditionalChangeKeepCase = 'C';
+constexpr int16_t kActionIgnore = 'i';
+constexpr int16_t kActionExclude = 'e';
+constexpr int16_t kLanguageUnspecified = 0x7878;
+
+bool IsLexAction(int16_t action);
+
+struct TempLex;
+struct TextLex;
+struct CmpLex;
+
+// One slot of a session's lexicon table. The kind's state lives on the heap,
+// so copies of the record (the checker's lexicon list) stay valid.
+struct Lexicon {
+  uint32_t kind;
+  union {
+    void* any;
+    TempLex* temp;
+    TextLex* text;
+    CmpLex* cmp;
+  } state;
+};
+
+int16_t Lex_Add(Lexicon* lex, const char* word, int16_t action,
+                const char* other_word);
+int16_t Lex_Delete(Lexicon* lex, const char* word);
+int16_t Lex_Clear(Lexicon* lex);
+int16_t Lex_Close(Lexicon* lex);
+// Action code when found, VELT_ERR_WORD_NOT_FOUND, or another error.
+int16_t Lex_Find(Lexicon* lex, const char* word, bool case_sensitive,
+                 char* other_word, int32_t other_size);
+int32_t Lex_GetWords(Lexicon* lex, char* buffer, int32_t size);
+int32_t Lex_GetListSize(Lexicon* lex);
+int16_t Lex_GetLanguage(Lexicon* lex);
+int16_t Lex_Suggest(Lexicon* lex, const char* word, int16_t depth,
+                    Scorer scorer, SuggestionList* list);
+
+// VELT_ERR_FILE_NOT_FOUND, VELT_ERR_UNSUPPORTED (legacy format), or the kind
+// (kLexCompressed / kLexText) the file holds.
+int32_t Lex_DetectKind(const char* file_name);
+
+}  // namespace velt
+
+#endif  // VELT_LEXICON_LEXICON_H_
