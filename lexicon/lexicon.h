@@ -28,20 +28,30 @@ constexpr int16_t kLanguageUnspecified = 0x7878;
 
 bool IsLexAction(int16_t action);
 
-struct TempLex;
-struct TextLex;
-struct CmpLex;
+// The operations of one kind. A null entry means the kind lacks the
+// operation (VELT_ERR_UNSUPPORTED). Kept behind a pointer so that the
+// dispatch does not depend on every kind's module.
+struct LexOps {
+  int16_t (*add)(void* state, const char* word, int16_t action,
+                 const char* other_word);
+  int16_t (*del)(void* state, const char* word);
+  int16_t (*clear)(void* state);
+  int16_t (*close)(void* state);
+  int16_t (*find)(void* state, const char* word, bool case_sensitive,
+                  char* other_word, int32_t other_size);
+  int32_t (*get_words)(void* state, char* buffer, int32_t size);
+  int32_t (*list_size)(void* state);
+  int16_t (*language)(void* state);
+  int16_t (*suggest)(void* state, const char* word, int16_t depth,
+                     Scorer scorer, SuggestionList* list);
+};
 
 // One slot of a session's lexicon table. The kind's state lives on the heap,
 // so copies of the record (the checker's lexicon list) stay valid.
 struct Lexicon {
-  uint32_t kind;
-  union {
-    void* any;
-    TempLex* temp;
-    TextLex* text;
-    CmpLex* cmp;
-  } state;
+  uint32_t kind;       // LexKind; 0 marks a free slot
+  const LexOps* ops;   // the kind's operations
+  void* state;         // TempLex*, TextLex* or CmpLex*
 };
 
 int16_t Lex_Add(Lexicon* lex, const char* word, int16_t action,
