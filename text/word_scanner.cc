@@ -1,0 +1,129 @@
+// Word boundaries in 8-bit text. A word starts at a letter or digit and runs
+// over letters, digits and apostrophes; a period or hyphen stays inside only
+// between two such bytes. Nothing is kept between calls.
+#include "text/word_scanner.h"
+
+#include "include/velt.h"
+#include "text/char_class.h"
+
+namespace velt {
+
+namespace {
+
+constexpr char kApostrophe = '\'';
+constexpr char kAcute = '\xB4';  // typed for an apostrophe, as in O´Neill
+constexpr int32_t kWordBuffer = 64;
+
+inline bool InWord(char c) {
+  return IsAlnum(c) || c == kApostrophe || c == kAcute;
+}
+
+inline const char* SkipToWord(const char* p) {
+  while (*p != '\0' && !IsAlnum(*p)) ++p;
+  return p;
+}
+
+}  // namespace
+
+int32_t GetWord(const char* text, int32_t position, char* word, int32_t size) {
+  if (position < 0) return VELT_ERR_WORD_NOT_FOUND;
+  const char* p = SkipToWord(text + position);
+  if (*p == '\0') return VELT_ERR_WORD_NOT_FOUND;
+  if (size < 2) {
+    if (size == 1) word[0] = '\0';
+    return 0;
+  }
+  const int32_t limit = size - 1;
+  int32_t n = 0;
+  word[n++] = *p++;
+  if (*p != '\0') {
+    bool dotted = false;
+    while (n < limit) {
+      const char c = *p;
+      if (c == '.' || c == '-') {
+        if (!InWord(p[-1]) || !InWord(p[1])) break;
+        if (c == '.') dotted = true;
+      } else if (!InWord(c)) {
+        break;
+      }
+      word[n++] = c;
+      if (*++p == '\0') break;
+    }
+    // Abbreviations such as e.g. and U.S.A. keep their final period; an
+    // ordinary word never takes in the full stop after it.
+    if (dotted && *p == '.' && n < limit) word[n++] = '.';
+  }
+  // A closing quote is not part of the word, but a plural possessive is.
+  if (n >= 2 && word[n - 1] == kApostrophe && word[n - 2] != 's' &&
+      word[n - 2] != 'S') {
+    --n;
+  }
+  word[n] = '\0';
+  return n;
+}
+
+int32_t NextWordPos(const char* text, int32_t position) {
+  if (position < 0) return VELT_ERR_WORD_NOT_FOUND;
+  const char* p = SkipToWord(text + position);
+  if (*p == '\0') return VELT_ERR_WORD_NOT_FOUND;
+  char word[kWordBuffer];
+  // A dropped closing apostrophe is not counted; the skip below passes it.
+  p += GetWord(p, 0, word, kWordBuffer);
+  p = SkipToWord(p);
+  if (*p == '\0') return VELT_ERR_WORD_NOT_FOUND;
+  return static_cast<int32_t>(p - text);
+}
+
+void GetPrevWord(const char* text, int32_t position, char* word, int32_t size) {
+  if (size < 1) return;
+  word[0] = '\0';
+  int32_t i = position - 1;
+  while (i >= 0 && IsSpace(text[i])) --i;
+  if (i < 0) return;
+  const int32_t last = i;
+  while (i > 0 && !IsSpace(text[i - 1])) --i;
+  // Only blanks separate words here. A run of punctuation alone (a dash
+  // between two words) holds no word, and scanning on from it would return
+  // the word at the position itself.
+  while (i <= last && !IsAlnum(text[i])) ++i;
+  if (i > last) return;
+  GetWord(text, i, word, size);
+}
+
+const char* SplitPart(const char* word, uint32_t options, char* part) {
+  const bool at_hyphen = (options & VELT_OPT_SPLIT_HYPHENATED_WORDS) != 0;
+  const bool at_apostrophe = (options & VELT_OPT_SPLIT_CONTRACTED_WORDS) != 0;
+  int32_t n = 0;
+  const char* p = word;
+  for (; *p != '\0'; ++p) {
+    if ((at_hyphen && *p == '-') || (at_apostrophe && *p == kApostrophe)) {
+      part[n] = '\0';
+      return p + 1;
+    }
+    // Past 63 bytes the part is cut, but the scan still runs to the separator.
+    if (n < kWordBuffer - 1) part[n++] = *p;
+  }
+  part[n] = '\0';
+  return p;
+}
+
+uint16_t NormalizeWord(const char* word, uint32_t options, char* out) {
+  uint16_t n = 0;
+  while (n < kWordBuffer - 1 && word[n] != '\0') {
+    out[n] = word[n];
+    ++n;
+  }
+  out[n] = '\0';
+  if ((options & VELT_OPT_STRIP_POSSESSIVES) != 0 && n >= 2) {
+    if (out[n - 2] == kApostrophe && (out[n - 1] == 's' || out[n - 1] == 'S')) {
+      n -= 2;
+      out[n] = '\0';
+    } else if (out[n - 1] == kApostrophe) {
+      --n;
+      out[n] = '\0';
+    }
+  }
+  return n;
+}
+
+}  // namespace velt
