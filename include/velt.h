@@ -46,27 +46,27 @@ typedef void* VELT_Window;
 typedef void* VELT_Module;
 
 /* ---- Error codes ------------------------------------------------------- */
-#define VELT_ERR_DIALOG (-1)          /* a dialog could not be created */
-#define VELT_ERR_BAD_SESSION (-2)     /* session id invalid */
-#define VELT_ERR_WORD_NOT_FOUND (-3)  /* word not in lexicon; no further word */
-#define VELT_ERR_FILE_NOT_FOUND (-4)  /* a file cannot be opened for reading */
-#define VELT_ERR_LIST_TOO_LONG (-5)   /* lexicon file list over 1023 chars */
-#define VELT_ERR_BAD_ACTION (-6)      /* not one of the six action letters */
-#define VELT_ERR_BAD_LEX (-7)         /* lexicon id invalid */
+#define VELT_ERR_DIALOG (-1)           /* a dialog could not be created */
+#define VELT_ERR_BAD_SESSION (-2)      /* session id invalid */
+#define VELT_ERR_WORD_NOT_FOUND (-3)   /* word not found; no further word */
+#define VELT_ERR_FILE_NOT_FOUND (-4)   /* a file cannot be opened for reading */
+#define VELT_ERR_LIST_TOO_LONG (-5)    /* lexicon file list over 1023 chars */
+#define VELT_ERR_BAD_ACTION (-6)       /* not one of the six action letters */
+#define VELT_ERR_BAD_LEX (-7)          /* lexicon id invalid */
 #define VELT_ERR_BUFFER_TOO_SMALL (-8) /* buffer or position out of range */
-#define VELT_ERR_NO_MEMORY (-12)      /* an allocation failed */
-#define VELT_ERR_UNSUPPORTED (-13)    /* not possible for this kind or state */
-#define VELT_ERR_FILE_EXISTS (-14)    /* lexicon file to create exists */
-#define VELT_ERR_BAD_BLOCK (-16)      /* block id invalid */
-#define VELT_ERR_CANCELED (-17)       /* the user cancelled a dialog */
-#define VELT_ERR_BAD_WORD (-19)       /* compressor input word too long/bad */
-#define VELT_ERR_SEQUENCE (-20)       /* compressor input out of order */
-#define VELT_ERR_READ (-22)           /* read error */
-#define VELT_ERR_WRITE (-23)          /* write error */
-#define VELT_ERR_CREATE (-24)         /* a file cannot be created */
-#define VELT_ERR_BUSY (-25)           /* an engine dialog is running */
-#define VELT_ERR_BAD_FORMAT (-26)     /* compressed lexicon file invalid */
-#define VELT_ERR_LOCK_TIMEOUT (-27)   /* engine lock not had within 10 s */
+#define VELT_ERR_NO_MEMORY (-12)       /* an allocation failed */
+#define VELT_ERR_UNSUPPORTED (-13)     /* not possible for this kind or state */
+#define VELT_ERR_FILE_EXISTS (-14)     /* lexicon file to create exists */
+#define VELT_ERR_BAD_BLOCK (-16)       /* block id invalid */
+#define VELT_ERR_CANCELED (-17)        /* the user cancelled a dialog */
+#define VELT_ERR_BAD_WORD (-19)        /* compressor input word too long/bad */
+#define VELT_ERR_SEQUENCE (-20)        /* compressor input out of order */
+#define VELT_ERR_READ (-22)            /* read error */
+#define VELT_ERR_WRITE (-23)           /* write error */
+#define VELT_ERR_CREATE (-24)          /* a file cannot be created */
+#define VELT_ERR_BUSY (-25)            /* an engine dialog is running */
+#define VELT_ERR_BAD_FORMAT (-26)      /* compressed lexicon file invalid */
+#define VELT_ERR_LOCK_TIMEOUT (-27)    /* engine lock not had within 10 s */
 
 /* ---- Check result bits ------------------------------------------------- */
 #define VELT_RESULT_MISSPELLED 0x01         /* unknown, excluded, bad capital */
@@ -105,13 +105,13 @@ typedef void* VELT_Module;
 #define VELT_OPTION_LANGUAGE 0x80000002u
 
 /* ---- Lexicon action letters and formats -------------------------------- */
-#define VELT_ACTION_AUTO_CHANGE 'a'               /* use case of other word */
-#define VELT_ACTION_AUTO_CHANGE_KEEP_CASE 'A'     /* use case of checked word */
-#define VELT_ACTION_CONDITIONAL_CHANGE 'c'        /* use case of other word */
+#define VELT_ACTION_AUTO_CHANGE 'a'           /* use case of other word */
+#define VELT_ACTION_AUTO_CHANGE_KEEP_CASE 'A' /* use case of checked word */
+#define VELT_ACTION_CONDITIONAL_CHANGE 'c'    /* use case of other word */
 #define VELT_ACTION_CONDITIONAL_CHANGE_KEEP_CASE 'C'
-#define VELT_ACTION_IGNORE 'i'                    /* the word is correct */
-#define VELT_ACTION_EXCLUDE 'e'                   /* treat as misspelled */
-#define VELT_LANGUAGE_UNSPECIFIED 0x7878          /* "xx" */
+#define VELT_ACTION_IGNORE 'i'           /* the word is correct */
+#define VELT_ACTION_EXCLUDE 'e'          /* treat as misspelled */
+#define VELT_LANGUAGE_UNSPECIFIED 0x7878 /* "xx" */
 
 /* ======================================================================== */
 /* Sessions and version                                                     */
@@ -153,8 +153,7 @@ VELT_API void VELT_CALL VELT_SetDebugFile(const char* file_name);
 /* Checks a word (or a text up to its first problem); returns result bits,
  * 0 when acceptable. other_word receives the replacement, if any. */
 VELT_API int16_t VELT_CALL VELT_CheckWord(int16_t session, const char* word,
-                                          char* other_word,
-                                          int16_t other_size);
+                                          char* other_word, int16_t other_size);
 /* Checks a block from its cursor to the first problem; returns its result
  * bits with the cursor on the problem word, or VELT_RESULT_END_OF_BLOCK. */
 VELT_API int16_t VELT_CALL VELT_CheckBlock(int16_t session, int16_t block,
@@ -262,8 +261,7 @@ VELT_API int16_t VELT_CALL VELT_NextBlockWord(int16_t session, int16_t block);
 VELT_API int16_t VELT_CALL VELT_SetBlockCursor(int16_t session, int16_t block,
                                                int32_t cursor);
 /* Replaces the word at the cursor; returns the new text length. */
-VELT_API int32_t VELT_CALL VELT_ReplaceBlockWord(int16_t session,
-                                                 int16_t block,
+VELT_API int32_t VELT_CALL VELT_ReplaceBlockWord(int16_t session, int16_t block,
                                                  const char* word);
 /* Deletes the word at the cursor (and the blanks before it), copying what
  * was removed into deleted (may be NULL); returns the offset. */

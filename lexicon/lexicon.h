@@ -49,9 +49,9 @@ struct LexOps {
 // One slot of a session's lexicon table. The kind's state lives on the heap,
 // so copies of the record (the checker's lexicon list) stay valid.
 struct Lexicon {
-  uint32_t kind;       // LexKind; 0 marks a free slot
-  const LexOps* ops;   // the kind's operations
-  void* state;         // TempLex*, TextLex* or CmpLex*
+  uint32_t kind;      // LexKind; 0 marks a free slot
+  const LexOps* ops;  // the kind's operations
+  void* state;        // TempLex*, TextLex* or CmpLex*
 };
 
 int16_t Lex_Add(Lexicon* lex, const char* word, int16_t action,
