@@ -1,0 +1,95 @@
+// Compressed lexicons (.clx): read-only word lists whose segments are loaded
+// from the file on demand, under an optional memory budget with
+// least-recently-used eviction. doc/lexicon_formats.md describes the file.
+#ifndef VELT_LEXICON_COMPRESSED_LEXICON_H_
+#define VELT_LEXICON_COMPRESSED_LEXICON_H_
+
+#include <cstdint>
+
+#include "engine/debug_log.h"
+#include "lexicon/lexicon.h"
+#include "text/pool.h"
+
+namespace velt {
+
+constexpr uint32_t kClxMagic = 0x57000501;
+
+// Section ids of a .clx file.
+enum ClxSection : uint32_t {
+  kClxLanguage = 1,
+  kClxCharFormat = 2,
+  kClxSuffixTables = 3,
+  kClxDirectory = 4,
+  kClxSegmentData = 5,
+};
+
+constexpr int kClxDirEntrySize = 11;  // key (3), offset (4), size (4)
+constexpr int kClxKeySize = 3;
+constexpr int kClxMaxSuffix1 = 30;  // codes 2..31
+constexpr int16_t kClxOneBytePerChar = 1;
+constexpr int16_t kClxUnicode = 2;
+
+// One directory entry. data is null while the segment is not loaded.
+struct SegmentRecord {
+  uint8_t* data;
+  uint32_t size;
+  uint32_t offset;   // from the first byte of the segment data
+  uint32_t lastUse;  // CmpLex::clock value of the latest use
+  uint8_t key[kClxKeySize];
+};
+
+// The texts of one suffix table: bytes holds them NUL-terminated, one after
+// another; texts[i] points into bytes.
+struct SuffixTable {
+  char* bytes;
+  const char** texts;
+  int32_t count;
+};
+
+struct CmpLex {
+  char fileName[kPathSize];
+  int16_t language;
+  int16_t charFormat;
+  SegmentRecord** directory;  // ascending keys; records live in pool
+  int32_t count;
+  uint32_t dataStart;  // file position of the segment data
+  int32_t budget;      // bytes of segment data; 0 or less: no limit
+  int32_t remaining;   // budget not used by loaded segments
+  uint32_t clock;
+  SuffixTable suffix1;
+  SuffixTable suffix2;
+  Pool pool;
+};
+
+// Opens file_name into a new CmpLex: 0 and *out, or an error code (logged)
+// with nothing left allocated.
+int16_t CmpLex_Open(const char* file_name, int32_t memory_budget, CmpLex** out);
+// Frees every segment, the directory, the pool, the tables and lex itself.
+int16_t CmpLex_Close(CmpLex* lex);
+
+// Makes sure seg's bytes are in memory: 0, VELT_ERR_WORD_NOT_FOUND for an
+// empty segment, or a load error (logged).
+int16_t loadSeg(CmpLex* lex, SegmentRecord* seg);
+
+// Called for each word of a segment scan: 0 stops the scan as found, a
+// negative value stops it as not found, a positive value goes on.
+using ScanCallback = int (*)(const char* target, const char* word,
+                             void* context);
+
+// Rebuilds the words of a loaded segment in order. Without a callback the
+// words are compared with target and the scan stops at the first word that
+// sorts after it. Returns 1 when found (or stopped by the callback), else 0.
+// A damaged entry (a word over 63 bytes, a suffix beyond its table, a shared
+// count beyond the previous word, a missing terminator) ends the scan with 0.
+int CmpLex_ScanSegment(const SegmentRecord* seg, const SuffixTable* suffix1,
+                       const SuffixTable* suffix2, const char* target,
+                       ScanCallback callback, void* context);
+
+// Index of the directory entry with this key, or -1.
+int32_t CmpLex_FindKey(const CmpLex* lex, const uint8_t key[kClxKeySize]);
+
+extern const LexOps kCmpLexOps;
+
+}  // namespace velt
+
+#endif  // VELT_LEXICON_COMPRESSED_LEXICON_H_
