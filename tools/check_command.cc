@@ -1,0 +1,195 @@
+// velt check: reports every problem of the given files as
+// "file:line:column: word: kind -> suggestions", or as JSON.
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "cli_options.h"
+#include "commands.h"
+#include "speller.h"
+#include "velt.h"
+
+namespace velt_tool {
+namespace {
+
+constexpr size_t kMaxFileBytes = size_t{1} << 30;
+
+void PrintHelp() {
+  std::printf(
+      "usage: velt check [OPTIONS] [FILE...]\n"
+      "Checks the spelling of each FILE (standard input when none or '-')\n"
+      "and prints every problem as FILE:LINE:COLUMN: WORD: KIND -> "
+      "SUGGESTIONS.\n"
+      "Exit status: 0 no problems, 1 problems found, 2 error.\n\n"
+      "Options:\n"
+      "      --format FMT        text (default) or json\n"
+      "%s"
+      "  -h, --help              show this help\n\n"
+      "Checking options for --set:\n",
+      CommonOptionsHelp());
+  for (const auto& name : OptionNames()) std::printf("  %s\n", name.c_str());
+}
+
+std::string JsonString(const std::string& s) {
+  std::string out = "\"";
+  for (unsigned char c : s) {
+    switch (c) {
+      case '"':
+        out += "\\\"";
+        break;
+      case '\\':
+        out += "\\\\";
+        break;
+      case '\n':
+        out += "\\n";
+        break;
+      case '\r':
+        out += "\\r";
+        break;
+      case '\t':
+        out += "\\t";
+        break;
+      default:
+        if (c < 0x20) {
+          char buf[8];
+          std::snprintf(buf, sizeof buf, "\\u%04x", c);
+          out += buf;
+        } else {
+          out.push_back(static_cast<char>(c));
+        }
+    }
+  }
+  return out + "\"";
+}
+
+// Replacements a problem offers: the lexicon's or checker's other word for
+// changes and capitalisation, suggestions for misspellings.
+std::vector<std::string> Replacements(Speller* speller, const Problem& p,
+                                      const CommonOptions& options) {
+  if (p.result & VELT_RESULT_DOUBLED_WORD) return {};
+  if ((p.result & (VELT_RESULT_AUTO_CHANGE | VELT_RESULT_CONDITIONAL_CHANGE |
+                   VELT_RESULT_CAPITALIZATION | VELT_RESULT_MIXED_CASE)) &&
+      !p.other.empty() && p.other != p.word) {
+    return {p.other};
+  }
+  if (p.result & VELT_RESULT_MISSPELLED) {
+    return speller->Suggest(p.word, options.suggestions, options.depth);
+  }
+  return {};
+}
+
+}  // namespace
+
+int RunCheck(const char* argv0, int argc, char** argv) {
+  CommonOptions options;
+  bool json = false;
+  std::vector<std::string> files;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (arg == "-h" || arg == "--help") {
+      PrintHelp();
+      return 0;
+    }
+    if (arg == "--format" || arg.rfind("--format=", 0) == 0) {
+      std::string format;
+      if (arg == "--format") {
+        if (i + 1 >= argc) {
+          std::fprintf(stderr, "velt check: --format needs a value\n");
+          return 2;
+        }
+        format = argv[++i];
+      } else {
+        format = arg.substr(9);
+      }
+      if (format != "text" && format != "json") {
+        std::fprintf(stderr, "velt check: unknown format '%s' (text or json)\n",
+                     format.c_str());
+        return 2;
+      }
+      json = format == "json";
+      continue;
+    }
+    const int parsed = ParseCommonOption("check", argc, argv, &i, &options);
+    if (parsed < 0) return 2;
+    if (parsed > 0) continue;
+    if (arg.size() > 1 && arg[0] == '-') {
+      std::fprintf(stderr, "velt check: unknown option '%s' (see --help)\n",
+                   arg.c_str());
+      return 2;
+    }
+    files.push_back(arg);
+  }
+  if (files.empty()) files.emplace_back("-");
+
+  Speller speller;
+  if (!SetUpSpeller("check", argv0, options, &speller)) return 2;
+
+  bool any_problem = false;
+  bool any_error = false;
+  bool first_json = true;
+  if (json) std::printf("[");
+  for (const auto& file : files) {
+    std::string raw;
+    std::string error;
+    if (!ReadFile(file, &raw, &error)) {
+      std::fprintf(stderr, "velt check: %s\n", error.c_str());
+      any_error = true;
+      continue;
+    }
+    if (raw.size() > kMaxFileBytes) {
+      std::fprintf(stderr, "velt check: %s: file too large (over 1 GiB)\n",
+                   file.c_str());
+      any_error = true;
+      continue;
+    }
+    std::string text = ToEngine(raw, options.encoding);
+    // The engine's texts end at a NUL; a stray NUL must not hide the rest.
+    std::replace(text.begin(), text.end(), '\0', ' ');
+    std::vector<int32_t> line_starts{0};
+    for (size_t k = 0; k < text.size(); ++k) {
+      if (text[k] == '\n') line_starts.push_back(static_cast<int32_t>(k + 1));
+    }
+    const std::string name = file == "-" ? "<stdin>" : file;
+    speller.CheckText(text, [&](const Problem& p) {
+      any_problem = true;
+      const auto it =
+          std::upper_bound(line_starts.begin(), line_starts.end(), p.offset);
+      const size_t line = static_cast<size_t>(it - line_starts.begin());
+      const int32_t column = p.offset - line_starts[line - 1] + 1;
+      const auto replacements = Replacements(&speller, p, options);
+      const std::string word = FromEngine(p.word, options.encoding);
+      if (json) {
+        std::printf(
+            "%s\n  {\"file\": %s, \"line\": %zu, \"column\": %d, "
+            "\"word\": %s, \"kind\": %s, \"result\": %d, "
+            "\"suggestions\": [",
+            first_json ? "" : ",", JsonString(name).c_str(), line, column,
+            JsonString(word).c_str(), JsonString(ProblemKind(p.result)).c_str(),
+            p.result);
+        for (size_t k = 0; k < replacements.size(); ++k) {
+          std::printf("%s%s", k ? ", " : "",
+                      JsonString(FromEngine(replacements[k], options.encoding))
+                          .c_str());
+        }
+        std::printf("]}");
+        first_json = false;
+      } else {
+        std::printf("%s:%zu:%d: %s: %s", name.c_str(), line, column,
+                    word.c_str(), ProblemKind(p.result).c_str());
+        for (size_t k = 0; k < replacements.size(); ++k) {
+          std::printf("%s%s", k ? ", " : " -> ",
+                      FromEngine(replacements[k], options.encoding).c_str());
+        }
+        std::printf("\n");
+      }
+    });
+  }
+  if (json) std::printf("%s]\n", first_json ? "" : "\n");
+  std::fflush(stdout);
+  if (any_error) return 2;
+  return any_problem ? 1 : 0;
+}
+
+}  // namespace velt_tool

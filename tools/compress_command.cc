@@ -1,0 +1,300 @@
+// velt compress: builds a compressed (.clx) dictionary from word lists in any
+// order and encoding. The lists are converted to Windows-1252, checked, sorted
+// byte-wise and de-duplicated here, because the engine's compressor takes one
+// strictly sorted list.
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "cli_options.h"
+#include "commands.h"
+#include "console.h"
+#include "cp1252.h"
+#include "speller.h"
+#include "velt.h"
+
+namespace velt_tool {
+namespace {
+
+enum class InputEncoding { kAuto, kUtf8, kCp1252 };
+
+void PrintHelp() {
+  std::printf(
+      "usage: velt compress -o OUTPUT.clx [OPTIONS] LIST...\n"
+      "Builds a compressed dictionary from word lists (one word per line, any "
+      "order).\n"
+      "Empty lines and lines starting with '#' are skipped; duplicates are "
+      "removed.\n\nOptions:\n"
+      "  -o, --output FILE       the .clx file to write (replaced atomically)\n"
+      "  -s, --suffixes FILE     suffix file: up to 30 short, then up to 255 "
+      "long suffixes\n"
+      "  -l, --language XX       two-letter language code (default am)\n"
+      "  -i, --encoding ENC      auto (default: UTF-8 when valid, else "
+      "cp1252), utf-8, cp1252\n"
+      "  -q, --quiet             no progress or summary\n"
+      "  -h, --help              show this help\n");
+}
+
+// Bytes the engine accepts in dictionary words: printable Windows-1252
+// characters that have a character class.
+bool IsWordByte(unsigned char b) {
+  return (b >= 0x20 && b <= 0x7F) || (b >= 0x92 && b <= 0x9C) || b >= 0xA1;
+}
+
+struct Rejected {
+  std::string file;
+  size_t line;
+  std::string reason;
+  std::string text;
+};
+
+class Progress {
+ public:
+  Progress(bool enabled, size_t total) : enabled_(enabled), total_(total) {}
+  void Update(size_t done) {
+    if (!enabled_ || total_ == 0) return;
+    const int percent = static_cast<int>(done * 100 / total_);
+    if (percent == last_) return;
+    last_ = percent;
+    const int width = 40;
+    const int filled = percent * width / 100;
+    std::fprintf(stderr, "\r[%.*s%*s] %3d%%", filled,
+                 "########################################", width - filled, "",
+                 percent);
+    std::fflush(stderr);
+  }
+  void Done() {
+    if (enabled_ && last_ >= 0) std::fprintf(stderr, "\r%*s\r", 48, "");
+  }
+
+ private:
+  bool enabled_;
+  size_t total_;
+  int last_ = -1;
+};
+
+}  // namespace
+
+int RunCompress(const char* argv0, int argc, char** argv) {
+  (void)argv0;
+  std::string output;
+  std::string suffixes;
+  std::string language = "am";
+  InputEncoding encoding = InputEncoding::kAuto;
+  bool quiet = false;
+  std::vector<std::string> inputs;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    auto value = [&]() -> const char* {
+      if (i + 1 >= argc) {
+        std::fprintf(stderr, "velt compress: %s needs a value\n", arg.c_str());
+        return nullptr;
+      }
+      return argv[++i];
+    };
+    if (arg == "-h" || arg == "--help") {
+      PrintHelp();
+      return 0;
+    } else if (arg == "-o" || arg == "--output") {
+      const char* v = value();
+      if (!v) return 2;
+      output = v;
+    } else if (arg == "-s" || arg == "--suffixes") {
+      const char* v = value();
+      if (!v) return 2;
+      suffixes = v;
+    } else if (arg == "-l" || arg == "--language") {
+      const char* v = value();
+      if (!v) return 2;
+      language = v;
+      if (language.size() != 2) {
+        std::fprintf(stderr, "velt compress: --language takes two letters\n");
+        return 2;
+      }
+    } else if (arg == "-i" || arg == "--encoding") {
+      const char* v = value();
+      if (!v) return 2;
+      const std::string e = v;
+      if (e == "auto") {
+        encoding = InputEncoding::kAuto;
+      } else if (e == "utf-8" || e == "UTF-8" || e == "utf8") {
+        encoding = InputEncoding::kUtf8;
+      } else if (e == "cp1252" || e == "windows-1252") {
+        encoding = InputEncoding::kCp1252;
+      } else {
+        std::fprintf(stderr, "velt compress: unknown encoding '%s'\n", v);
+        return 2;
+      }
+    } else if (arg == "-q" || arg == "--quiet") {
+      quiet = true;
+    } else if (arg.size() > 1 && arg[0] == '-') {
+      std::fprintf(stderr, "velt compress: unknown option '%s'\n", arg.c_str());
+      return 2;
+    } else {
+      inputs.push_back(arg);
+    }
+  }
+  if (output.empty() || inputs.empty()) {
+    std::fprintf(stderr,
+                 "velt compress: need -o OUTPUT and at least one LIST (see "
+                 "--help)\n");
+    return 2;
+  }
+
+  std::vector<std::string> contents(inputs.size());
+  size_t total_bytes = 0;
+  for (size_t k = 0; k < inputs.size(); ++k) {
+    std::string error;
+    if (!ReadFile(inputs[k], &contents[k], &error)) {
+      std::fprintf(stderr, "velt compress: %s\n", error.c_str());
+      return 2;
+    }
+    total_bytes += contents[k].size();
+  }
+
+  Progress progress(!quiet && IsTerminal(stderr) && total_bytes > (1u << 20),
+                    total_bytes);
+  std::vector<std::string> words;
+  std::vector<Rejected> rejected;
+  size_t done_bytes = 0;
+  for (size_t k = 0; k < inputs.size(); ++k) {
+    const std::string& data = contents[k];
+    const bool utf8 = encoding == InputEncoding::kUtf8 ||
+                      (encoding == InputEncoding::kAuto && IsValidUtf8(data));
+    size_t line_no = 0;
+    size_t pos = 0;
+    while (pos < data.size()) {
+      size_t end = data.find('\n', pos);
+      if (end == std::string::npos) end = data.size();
+      std::string line = data.substr(pos, end - pos);
+      done_bytes += end - pos + 1;
+      pos = end + 1;
+      ++line_no;
+      if ((line_no & 0x3FFF) == 0) progress.Update(done_bytes);
+      while (!line.empty() && (line.back() == '\r' || line.back() == ' ' ||
+                               line.back() == '\t')) {
+        line.pop_back();
+      }
+      if (line.empty() || line[0] == '#') continue;
+      std::string word = line;
+      if (utf8) {
+        if (!IsCp1252Representable(line)) {
+          rejected.push_back(
+              {inputs[k], line_no, "not representable in Windows-1252", line});
+          continue;
+        }
+        word = Utf8ToCp1252(line);
+      }
+      if (word.size() > 63) {
+        rejected.push_back({inputs[k], line_no, "longer than 63 bytes", line});
+        continue;
+      }
+      bool ok = true;
+      for (unsigned char b : word) ok = ok && IsWordByte(b);
+      if (!ok) {
+        rejected.push_back({inputs[k], line_no, "invalid character", line});
+        continue;
+      }
+      words.push_back(std::move(word));
+    }
+  }
+  progress.Update(total_bytes);
+  progress.Done();
+  contents.clear();
+
+  // std::string compares bytes as unsigned, the order the engine needs.
+  std::sort(words.begin(), words.end());
+  words.erase(std::unique(words.begin(), words.end()), words.end());
+
+  for (const auto& r : rejected) {
+    std::fprintf(stderr, "%s:%zu: rejected (%s): %s\n", r.file.c_str(), r.line,
+                 r.reason.c_str(), r.text.c_str());
+  }
+  if (words.empty()) {
+    std::fprintf(stderr, "velt compress: no words to compress\n");
+    return 2;
+  }
+
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  const fs::path out_path(output);
+  const fs::path dir =
+      out_path.has_parent_path() ? out_path.parent_path() : ".";
+  std::random_device random;
+  const std::string tag = std::to_string(random()) + std::to_string(random());
+  const fs::path sorted = dir / (".velt-words-" + tag + ".tmp");
+  const fs::path partial = dir / (".velt-out-" + tag + ".tmp");
+  {
+    std::FILE* f = std::fopen(sorted.string().c_str(), "wbx");
+    if (!f) {
+      std::fprintf(stderr, "velt compress: cannot write in %s\n",
+                   dir.string().c_str());
+      return 2;
+    }
+    for (const auto& w : words) {
+      std::fwrite(w.data(), 1, w.size(), f);
+      std::fputc('\n', f);
+    }
+    if (std::fclose(f) != 0) {
+      fs::remove(sorted, ec);
+      std::fprintf(stderr, "velt compress: write error in %s\n",
+                   dir.string().c_str());
+      return 2;
+    }
+  }
+
+  Speller speller;
+  const int16_t session = speller.session();
+  const auto language_id =
+      static_cast<int16_t>((static_cast<unsigned char>(language[0]) << 8) |
+                           static_cast<unsigned char>(language[1]));
+  uint32_t lines = 0;
+  int16_t rc = VELT_CompressLexInit(
+      session, partial.string().c_str(),
+      suffixes.empty() ? nullptr : suffixes.c_str(), language_id, &lines);
+  if (rc < 0) {
+    VELT_CompressLexAbort(session);
+    fs::remove(sorted, ec);
+    fs::remove(partial, ec);
+    std::fprintf(stderr, "velt compress: %s: %s%s\n",
+                 suffixes.empty() ? output.c_str() : suffixes.c_str(),
+                 ErrorText(rc).c_str(),
+                 suffixes.empty()
+                     ? ""
+                     : (" (line " + std::to_string(lines) + ")").c_str());
+    return 2;
+  }
+  if (!quiet && IsTerminal(stderr))
+    std::fprintf(stderr, "compressing %zu words...\r", words.size());
+  rc = VELT_CompressLexFile(session, sorted.string().c_str(), &lines);
+  if (rc >= 0)
+    rc = VELT_CompressLexEnd(session);
+  else
+    VELT_CompressLexAbort(session);
+  fs::remove(sorted, ec);
+  if (rc < 0) {
+    fs::remove(partial, ec);
+    std::fprintf(stderr, "velt compress: %s: %s (sorted word %u)\n",
+                 output.c_str(), ErrorText(rc).c_str(), lines);
+    return 2;
+  }
+  fs::rename(partial, out_path, ec);
+  if (ec) {
+    fs::remove(partial, ec);
+    std::fprintf(stderr, "velt compress: cannot replace %s\n", output.c_str());
+    return 2;
+  }
+  if (!quiet) {
+    std::fprintf(stderr,
+                 "%s: %zu words from %zu list%s, %zu rejected, %ju bytes\n",
+                 output.c_str(), words.size(), inputs.size(),
+                 inputs.size() == 1 ? "" : "s", rejected.size(),
+                 static_cast<uintmax_t>(fs::file_size(out_path, ec)));
+  }
+  return 0;
+}
+
+}  // namespace velt_tool

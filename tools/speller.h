@@ -1,0 +1,76 @@
+// A session of the engine as the command-line tool uses it: dictionaries,
+// options by their profile-key names, checking a text, suggestions. Uses only
+// the public C interface.
+#ifndef VELT_TOOLS_SPELLER_H_
+#define VELT_TOOLS_SPELLER_H_
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace velt_tool {
+
+// One problem found in a text, in Windows-1252.
+struct Problem {
+  int32_t offset;     // byte offset of the word in the checked text
+  std::string word;   // the problem word (or misspelled part)
+  int16_t result;     // VELT_RESULT_* bits
+  std::string other;  // replacement from a lexicon or the checker
+};
+
+// Looks up an option bit by its profile-key name ("IgnoreCappedWords").
+// Returns 0 when the name is unknown.
+uint32_t OptionBitByName(const std::string& name);
+// Every option name, in bit order.
+std::vector<std::string> OptionNames();
+
+// Short kind of a problem ("misspelled", "doubled word", ...).
+std::string ProblemKind(int16_t result);
+
+// Error text of a VELT_ERR_* code.
+std::string ErrorText(int code);
+
+class Speller {
+ public:
+  Speller();
+  ~Speller();
+  Speller(const Speller&) = delete;
+  Speller& operator=(const Speller&) = delete;
+
+  bool ok() const { return session_ >= 0; }
+  int16_t session() const { return session_; }
+
+  // Opens a .clx or .tlx dictionary. Returns the lexicon id, or a negative
+  // code with *error filled.
+  int AddDictionary(const std::string& path, std::string* error);
+  // A temporary lexicon for words accepted during this run.
+  int SessionLexicon();
+  void SetOption(uint32_t bits, bool on);
+
+  // Calls on_problem for every problem of the text, in order. The text is
+  // Windows-1252 and must not contain NUL bytes.
+  void CheckText(const std::string& text,
+                 const std::function<void(const Problem&)>& on_problem);
+  // True when the word has no problem.
+  bool IsCorrect(const std::string& word, Problem* problem = nullptr);
+  // Up to count suggestions, best first.
+  std::vector<std::string> Suggest(const std::string& word, int count,
+                                   int depth);
+
+ private:
+  int16_t session_ = -1;
+  int16_t session_lexicon_ = -1;
+};
+
+// The built-in American English dictionary: $VELT_DICTIONARY, else
+// veltam2.clx next to the executable or in ../share/velt from it, else the
+// installed data directory. Empty when none exists.
+std::string FindDefaultDictionary(const char* argv0);
+
+// True for the names ispell clients pass for the built-in dictionary.
+bool IsBuiltinDictionaryName(const std::string& name);
+
+}  // namespace velt_tool
+
+#endif  // VELT_TOOLS_SPELLER_H_

@@ -1,0 +1,65 @@
+// velt suggest: ranked suggestions for each word given.
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "cli_options.h"
+#include "commands.h"
+#include "speller.h"
+
+namespace velt_tool {
+
+int RunSuggest(const char* argv0, int argc, char** argv) {
+  CommonOptions options;
+  options.suggestions = 10;
+  std::vector<std::string> words;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (arg == "-h" || arg == "--help") {
+      std::printf(
+          "usage: velt suggest [OPTIONS] WORD...\n"
+          "Prints each WORD with its suggestions, best first: WORD -> a, b, "
+          "c.\n"
+          "A correct word is printed as WORD: correct.\n"
+          "Exit status: 0 when every word is correct, 1 otherwise, 2 on "
+          "error.\n\nOptions:\n%s"
+          "  -h, --help              show this help\n",
+          CommonOptionsHelp());
+      return 0;
+    }
+    const int parsed = ParseCommonOption("suggest", argc, argv, &i, &options);
+    if (parsed < 0) return 2;
+    if (parsed > 0) continue;
+    if (arg.size() > 1 && arg[0] == '-') {
+      std::fprintf(stderr, "velt suggest: unknown option '%s'\n", arg.c_str());
+      return 2;
+    }
+    words.push_back(arg);
+  }
+  if (words.empty()) {
+    std::fprintf(stderr, "velt suggest: no word given (see --help)\n");
+    return 2;
+  }
+  Speller speller;
+  if (!SetUpSpeller("suggest", argv0, options, &speller)) return 2;
+  int status = 0;
+  for (const auto& raw : words) {
+    const std::string word = ToEngine(raw, options.encoding);
+    if (speller.IsCorrect(word)) {
+      std::printf("%s: correct\n", raw.c_str());
+      continue;
+    }
+    status = 1;
+    const auto suggestions =
+        speller.Suggest(word, options.suggestions, options.depth);
+    std::printf("%s ->", raw.c_str());
+    for (size_t k = 0; k < suggestions.size(); ++k) {
+      std::printf("%s %s", k ? "," : "",
+                  FromEngine(suggestions[k], options.encoding).c_str());
+    }
+    std::printf("%s\n", suggestions.empty() ? " (no suggestions)" : "");
+  }
+  return status;
+}
+
+}  // namespace velt_tool
