@@ -277,7 +277,6 @@ int RunPipe(const char* argv0, int argc, char** argv) {
 
   std::string line;
   if (list_mode) {
-    int found = 0;
     while (std::getline(std::cin, line)) {
       if (!line.empty() && line.back() == '\r') line.pop_back();
       const DecodedLine decoded =
@@ -285,7 +284,6 @@ int RunPipe(const char* argv0, int argc, char** argv) {
       speller.CheckText(decoded.text, [&](const Problem& p) {
         if (p.result & VELT_RESULT_MISSPELLED) {
           std::printf("%s\n", FromEngine(p.word, decoded.encoding).c_str());
-          ++found;
         }
       });
     }

@@ -198,7 +198,7 @@ std::string FindDefaultDictionary(const char* argv0) {
     if (!ec) exe_dirs.push_back(arg.parent_path());
   }
   for (const auto& dir : exe_dirs) {
-    for (const fs::path candidate :
+    for (const fs::path& candidate :
          {dir / "veltam2.clx", dir / ".." / "share" / "velt" / "veltam2.clx"}) {
       if (fs::is_regular_file(candidate, ec)) return candidate.string();
     }
