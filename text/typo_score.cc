@@ -1,0 +1,129 @@
+// Typographical scoring. Each aligned position earns a credit (100 for the
+// same byte) and the score is the average credit per position.
+#include "text/typo_score.h"
+
+#include "text/char_class.h"
+
+namespace velt {
+
+// clang-format off
+const int8_t KeyTable[26][26] = {
+    //        A    B    C    D    E    F    G    H    I    J    K    L    M    N    O    P    Q    R    S    T    U    V    W    X    Y    Z
+    /* A */ {100,   0,   5,  15,  40,   0,   0,   0,  20,   0,   0,   0,   0,   0,  40,   0,  40,   0,  20,   0,  20,   0,  20,   0,   0,   0},
+    /* B */ {  0, 100,   0,  15,   0,   5,  10,  15,   0,   0,   0,   5,   0,  20,  10,  20,   5,   0,   0,  10,   0,  20,   0,   0,   0,   0},
+    /* C */ {  5,   0, 100,  20,  20,  10,   0,   0,   0,   0,  20,   0,   0,   0,  10,   0,  20,   0,  10,   0,   0,  20,   0,  20,   0,  20},
+    /* D */ { 15,  15,  20, 100,  10,  20,   0,   0,   0,   0,   0,   5,   0,   0,   5,   5,   5,   5,  20,  20,   0,   0,   5,  10,   0,   0},
+    /* E */ { 40,   0,  20,  10, 100,   0,   0,   0,  20,   0,   0,   0,   0,   0,  40,   0,   0,  20,  10,   5,  20,   0,  20,   0,   5,   0},
+    /* F */ {  0,   5,  10,  20,   0, 100,  20,   0,   5,   0,   0,   0,   0,   0,   0,   5,   0,  10,  10,  10,   0,  30,   0,   0,   0,   0},
+    /* G */ {  0,  10,   0,   0,   0,  20, 100,  20,   0,  20,   0,   0,   0,   0,   0,   0,   5,   5,   0,  10,   0,  10,   0,   0,   5,   0},
+    /* H */ {  0,  15,   0,   0,   0,   0,  20, 100,   0,  20,  20,  10,   0,  10,   0,   0,   0,   0,   0,   0,   5,   0,   0,   0,  10,   0},
+    /* I */ { 20,   0,   0,   0,  20,   5,   0,   0, 100,  25,  10,  25,   0,   0,  40,   0,   0,   0,   0,   5,  40,   0,   0,   0,   0,   0},
+    /* J */ {  0,   0,   0,   0,   0,   0,  20,  20,  25, 100,  20,   0,  10,  10,   0,   0,   0,   0,   0,   0,  10,   0,   0,   0,   0,   0},
+    /* K */ {  0,   0,  20,   0,   0,   0,   0,  20,  10,  20, 100,  30,  10,   0,   5,   0,  20,   0,   0,   0,   0,   0,   0,   0,   0,   0},
+    /* L */ {  0,   5,   0,   5,   0,   0,   0,  10,  25,   0,  30, 100,   0,   0,   5,   0,   0,   5,   0,  20,   0,   0,   0,   0,   0,   0},
+    /* M */ {  0,   0,   0,   0,   0,   0,   0,   0,   0,  10,  10,   0, 100,  60,   0,   0,   0,   0,   0,   0,   0,   0,  10,   0,   0,   0},
+    /* N */ {  0,  20,   0,   0,   0,   0,   0,  10,   0,  10,   0,   0,  60, 100,   0,   0,   0,   0,   0,   0,  20,   0,   0,   0,   0,   0},
+    /* O */ { 40,  10,  10,   5,  40,   0,   0,   0,  40,   0,   5,   0,   0,   0, 100,  30,  20,   0,   0,   0,  20,   0,  10,   0,   0,   0},
+    /* P */ {  0,  20,   0,   5,   0,   5,   0,   0,   0,   0,   0,   0,   0,   0,  30, 100,  20,   0,   0,  20,   0,   0,   0,   0,   0,   0},
+    /* Q */ { 40,   5,  20,   5,   0,   0,   5,   0,   0,   0,  20,   0,   0,   0,  20,  20, 100,   0,   0,   0,   0,   0,  20,   0,   0,   0},
+    /* R */ {  0,   0,   0,   5,  20,  10,   5,   0,   0,   0,   0,   5,   0,   0,   0,   0,   0, 100,   0,  20,   0,   0,   0,   0,   0,   0},
+    /* S */ { 20,   0,  10,  20,  10,  10,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0, 100,   0,   0,   0,  10,  20,   0,  25},
+    /* T */ {  0,  10,  20,   5,  10,  10,   0,   0,   5,   0,   0,  20,   0,   0,   0,  20,   0,  20,   0, 100,   0,   0,   0,   0,  20,   0},
+    /* U */ { 20,   0,   0,   0,  20,   0,   0,   5,  40,  10,   0,   0,   0,  20,  20,   0,   0,   0,   0,   0, 100,  20,  10,   0,  20,   0},
+    /* V */ {  0,  20,  20,   0,   0,  30,  10,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,  20, 100,  20,   0,  10,   0},
+    /* W */ { 20,   0,   0,   5,  20,   0,   0,   0,   0,   0,   0,   0,  10,   0,  10,   0,  20,   0,  10,   0,  10,  20, 100,   0,   0,   0},
+    /* X */ {  0,   0,  20,  10,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,  20,   0,   0,   0,   0, 100,   0,  20},
+    /* Y */ {  0,   0,   0,   0,   5,   0,   5,  10,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,  20,  20,  10,   0,   0, 100,   0},
+    /* Z */ {  0,   0,  20,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,  25,   0,   0,   0,   0,  20,   0, 100},
+};
+// clang-format on
+
+namespace {
+
+constexpr int32_t kMatch = 100;
+constexpr int32_t kCaseSlip = 95;    // same letter, other case
+constexpr int32_t kAccentSlip = 90;  // same base, other accent (or symbol)
+constexpr int32_t kSwap = 120;       // two exchanged bytes, for two positions
+constexpr int32_t kExtra = 50;       // a byte only one side has
+
+// Credit for two different bytes with the same base letter (or both without
+// one). A pair that differs in accent earns the accent credit even when the
+// case differs too: adding both credits would rate it above an exact match.
+inline int32_t SameBaseCredit(uint8_t x, uint8_t y) {
+  const uint8_t cx = CharClass[x];
+  const uint8_t cy = CharClass[y];
+  const uint8_t lx = (cx & CC_UPPER) ? static_cast<uint8_t>(x + 0x20) : x;
+  const uint8_t ly = (cy & CC_UPPER) ? static_cast<uint8_t>(y + 0x20) : y;
+  if (lx != ly) return kAccentSlip;
+  if (((cx ^ cy) & CC_LOWER) != 0) return kCaseSlip;
+  return 0;
+}
+
+}  // namespace
+
+int16_t TypoScore(const char* word, const char* candidate) {
+  const uint8_t* w = reinterpret_cast<const uint8_t*>(word);
+  const uint8_t* c = reinterpret_cast<const uint8_t*>(candidate);
+  if (*w == 0) return 0;
+  int32_t sum = 0;
+  int32_t n = 0;
+  while (*w != 0 && *c != 0) {
+    const uint8_t x = *w;
+    const uint8_t y = *c;
+    if (x == y) {
+      sum += kMatch;
+      ++w;
+      ++c;
+      ++n;
+      continue;
+    }
+    const uint8_t bx = BaseLetter[x];
+    const uint8_t by = BaseLetter[y];
+    if (bx == by) {
+      sum += SameBaseCredit(x, y);
+      ++w;
+      ++c;
+      ++n;
+      continue;
+    }
+    // At the end of a string the next byte is its NUL, whose base is 0.
+    const uint8_t x1 = BaseLetter[w[1]];
+    const uint8_t y1 = BaseLetter[c[1]];
+    if (x1 != 0 && y1 != 0 && by == x1 && y1 == bx) {
+      sum += kSwap;
+      w += 2;
+      c += 2;
+      n += 2;
+    } else if (x1 != 0 && by == x1) {
+      sum += kExtra;
+      ++w;
+      ++n;
+    } else if (y1 != 0 && bx == y1) {
+      sum += kExtra;
+      ++c;
+      ++n;
+    } else {
+      if ((CharClass[x] & CharClass[y] & CC_LETTER) != 0 && bx != 0 &&
+          by != 0) {
+        sum += KeyTable[bx - 'A'][by - 'A'];
+      }
+      ++w;
+      ++c;
+      ++n;
+    }
+  }
+  if (sum <= 0) return 0;
+  while (*w != 0) {
+    sum += kExtra;
+    ++w;
+    ++n;
+  }
+  while (*c != 0) {
+    sum += kExtra;
+    ++c;
+    ++n;
+  }
+  return static_cast<int16_t>(sum / n);
+}
+
+}  // namespace velt
