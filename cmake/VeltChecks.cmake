@@ -1,0 +1,67 @@
+# Checks of the library as a whole: the header compiles as C and links
+# against the shared library, the shared library exports nothing but the API,
+# velt.dll depends only on system DLLs, and the sources are formatted.
+
+add_executable(c_header_test ${PROJECT_SOURCE_DIR}/tests/c_header_test.c)
+target_link_libraries(c_header_test PRIVATE velt)
+target_compile_options(c_header_test PRIVATE -Wpedantic)
+velt_set_warnings(c_header_test)
+add_test(NAME c_header_test COMMAND c_header_test)
+set_tests_properties(c_header_test PROPERTIES LABELS tests)
+
+set(check_script ${PROJECT_SOURCE_DIR}/cmake/CheckBinary.cmake)
+if(WIN32)
+  find_program(VELT_OBJDUMP NAMES ${CMAKE_OBJDUMP} i686-w64-mingw32-objdump
+               REQUIRED)
+  add_test(NAME dll_export_table
+    COMMAND ${CMAKE_COMMAND} -DMODE=pe-exports -DTOOL=${VELT_OBJDUMP}
+            -DLIB=$<TARGET_FILE:velt> -DDEF=${VELT_DEF_FILE} -P ${check_script})
+  add_test(NAME dll_imports
+    COMMAND ${CMAKE_COMMAND} -DMODE=pe-imports -DTOOL=${VELT_OBJDUMP}
+            -DLIB=$<TARGET_FILE:velt> -P ${check_script})
+  set_tests_properties(dll_export_table dll_imports PROPERTIES LABELS tests)
+
+  # dll_exports_test looks up every name of the .def in the built DLL.
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
+               ${VELT_DEF_FILE})
+  file(STRINGS ${VELT_DEF_FILE} def_lines)
+  set(def_names "")
+  set(in_exports OFF)
+  foreach(line IN LISTS def_lines)
+    string(REGEX REPLACE ";.*" "" line "${line}")
+    string(STRIP "${line}" line)
+    if(line STREQUAL "EXPORTS")
+      set(in_exports ON)
+    elseif(in_exports AND NOT line STREQUAL "")
+      string(REGEX REPLACE "[@ =].*" "" name "${line}")
+      string(APPEND def_names "    \"${name}\",\n")
+    endif()
+  endforeach()
+  file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/generated/velt_def_exports.h
+       CONTENT "// Written by CMake from platform/win32/velt.def.\n\
+#ifndef VELT_DEF_EXPORTS_H\n#define VELT_DEF_EXPORTS_H\n\
+static const char* const kDefExports[] = {\n${def_names}    nullptr};\n\
+#endif\n")
+  if(TARGET dll_exports_test)
+    target_include_directories(dll_exports_test PRIVATE
+                               ${CMAKE_BINARY_DIR}/generated)
+    add_dependencies(dll_exports_test velt)
+  endif()
+else()
+  find_program(VELT_NM NAMES ${CMAKE_NM} nm REQUIRED)
+  add_test(NAME library_exports
+    COMMAND ${CMAKE_COMMAND} -DMODE=elf-exports -DTOOL=${VELT_NM}
+            -DLIB=$<TARGET_FILE:velt> -P ${check_script})
+  set_tests_properties(library_exports PROPERTIES LABELS tests)
+endif()
+
+if(VELT_FORMAT_CHECK AND NOT CMAKE_CROSSCOMPILING)
+  find_program(VELT_CLANG_FORMAT NAMES clang-format clang-format-14)
+  if(VELT_CLANG_FORMAT)
+    add_test(NAME source_format
+      COMMAND ${CMAKE_COMMAND} -DCLANG_FORMAT=${VELT_CLANG_FORMAT}
+              -DSOURCE_DIR=${PROJECT_SOURCE_DIR}
+              -P ${PROJECT_SOURCE_DIR}/cmake/CheckFormat.cmake)
+    set_tests_properties(source_format PROPERTIES LABELS format)
+  endif()
+endif()

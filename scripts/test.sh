@@ -1,0 +1,73 @@
+#!/bin/bash
+# Builds VELT and runs every test suite: natively (warnings as errors),
+# under AddressSanitizer + UBSan, and cross-built for 32-bit Windows under
+# Wine. Usage: scripts/test.sh [native] [asan] [win32]   (default: all three)
+# Installs missing packages first when run as root.
+set -euo pipefail
+
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+builds=${VELT_BUILD_ROOT:-$root/build}
+jobs=$(nproc)
+
+"$root/scripts/install-deps.sh"
+
+stages=("$@")
+((${#stages[@]})) || stages=(native asan win32)
+
+elapsed() { echo "test.sh: $1 took $((SECONDS - $2)) s"; }
+
+run_native() {
+  local dir=$builds/native-ci start=$SECONDS
+  cmake -S "$root" -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DVELT_WERROR=ON -DVELT_BUILD_BENCH=ON
+  cmake --build "$dir" -j"$jobs"
+  ctest --test-dir "$dir" -j"$jobs" --output-on-failure
+  elapsed native "$start"
+}
+
+run_asan() {
+  local dir=$builds/asan start=$SECONDS
+  cmake -S "$root" -B "$dir" -DCMAKE_BUILD_TYPE=Debug -DVELT_WERROR=ON \
+    -DVELT_SANITIZE=ON -DVELT_FORMAT_CHECK=OFF -DCMAKE_CXX_FLAGS=-O1 \
+    -DCMAKE_C_FLAGS=-O1
+  cmake --build "$dir" -j"$jobs"
+  ASAN_OPTIONS=detect_leaks=1:detect_stack_use_after_return=1:strict_string_checks=1 \
+    UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+    ctest --test-dir "$dir" -j"$jobs" --output-on-failure
+  elapsed asan "$start"
+}
+
+run_win32() {
+  local dir=$builds/win32 start=$SECONDS
+  cmake -S "$root" -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DVELT_WERROR=ON -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-i686.cmake"
+  cmake --build "$dir" -j"$jobs"
+  export WINEPREFIX=$dir/wineprefix WINEDEBUG=-all
+  export WINEDLLOVERRIDES="mscoree,mshtml="
+  # Create the prefix once before the tests start in parallel.
+  if [[ ! -f $WINEPREFIX/system.reg ]]; then
+    wineboot -i >/dev/null 2>&1 || true
+  fi
+  local status=0
+  # Dialog tests need a display; Xvfb provides one where there is none.
+  if [[ -z ${DISPLAY:-} ]] && command -v xvfb-run >/dev/null; then
+    xvfb-run -a -s "-screen 0 1024x768x24" \
+      ctest --test-dir "$dir" -j"$jobs" --output-on-failure || status=$?
+  else
+    ctest --test-dir "$dir" -j"$jobs" --output-on-failure || status=$?
+  fi
+  # Leave no wineserver behind holding the output open.
+  wineserver -k 2>/dev/null || true
+  elapsed win32 "$start"
+  return "$status"
+}
+
+for stage in "${stages[@]}"; do
+  case $stage in
+    native | asan | win32) "run_$stage" ;;
+    *)
+      echo "test.sh: unknown stage '$stage' (native, asan, win32)" >&2
+      exit 2
+      ;;
+  esac
+done
