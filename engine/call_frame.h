@@ -11,10 +11,10 @@
 #include <cstdint>
 
 #include "engine/session.h"
+#include "lexicon/lexicon.h"
 
 namespace velt {
 
-struct Lexicon;
 struct Block;
 
 class CallFrame {
@@ -57,9 +57,23 @@ class LexiconList {
   Lexicon** get() { return list_; }
 
  private:
-  Lexicon** list_ = nullptr;  // kInlineSlots entries live inline
+  // Sessions rarely hold more lexicons than this; up to it, building the
+  // list for a check costs no heap allocation.
+  static constexpr int kInlineSlots = 16;
+
+  void FreeHeap();
+
+  Lexicon** list_ = nullptr;
   Lexicon* copies_ = nullptr;
+  Lexicon** heap_list_ = nullptr;  // used beyond kInlineSlots
+  Lexicon* heap_copies_ = nullptr;
+  Lexicon* inline_list_[kInlineSlots + 1];
+  Lexicon inline_copies_[kInlineSlots];
 };
+
+// How long CallFrame::Lock waits (kEngineLockTimeoutMs unless a test makes
+// the wait short).
+void CallFrame_SetLockTimeoutForTesting(uint32_t timeout_ms);
 
 }  // namespace velt
 
