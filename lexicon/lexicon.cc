@@ -1,0 +1,135 @@
+// Dispatch of the lexicon operations over the kinds, and recognising which
+// kind a lexicon file holds.
+#include "lexicon/lexicon.h"
+
+#include "platform/file_system.h"
+#include "velt.h"
+
+namespace velt {
+namespace {
+
+constexpr uint32_t kCompressedMagic = 0x57000501;
+constexpr int kLegacyProbeSize = 260;
+constexpr int kLegacyMagicOffset = 256;
+
+// The kind's operations, or null when the slot is free.
+const LexOps* OpsOf(const Lexicon* lex) {
+  return lex->kind == kLexFree ? nullptr : lex->ops;
+}
+
+// Reads up to size bytes from the start of the file: the count read, or -1
+// when the file cannot be opened.
+int ReadFileStart(const char* file_name, unsigned char* buffer, int size) {
+  const FileHandle file = File_OpenRead(file_name);
+  if (file == kNoFile) return -1;
+  int got = 0;
+  while (got < size) {
+    const int32_t n = File_Read(file, buffer + got, size - got);
+    if (n <= 0) break;
+    got += n;
+  }
+  File_Close(file);
+  return got;
+}
+
+bool IsLegacyMagic(uint32_t magic) {
+  return (magic >= 0x57000001 && magic < 0x57000007) ||
+         (magic >= 0x57000400 && magic < 0x57000403);
+}
+
+}  // namespace
+
+bool IsLexAction(int16_t action) {
+  switch (action) {
+    case kActionAutoChange:
+    case kActionAutoChangeKeepCase:
+    case kActionConditionalChange:
+    case kActionConditionalChangeKeepCase:
+    case kActionIgnore:
+    case kActionExclude:
+      return true;
+    default:
+      return false;
+  }
+}
+
+int16_t Lex_Add(Lexicon* lex, const char* word, int16_t action,
+                const char* other_word) {
+  const LexOps* ops = OpsOf(lex);
+  if (ops == nullptr || ops->add == nullptr) return VELT_ERR_UNSUPPORTED;
+  return ops->add(lex->state, word, action, other_word);
+}
+
+int16_t Lex_Delete(Lexicon* lex, const char* word) {
+  const LexOps* ops = OpsOf(lex);
+  if (ops == nullptr || ops->del == nullptr) return VELT_ERR_UNSUPPORTED;
+  return ops->del(lex->state, word);
+}
+
+int16_t Lex_Clear(Lexicon* lex) {
+  const LexOps* ops = OpsOf(lex);
+  if (ops == nullptr || ops->clear == nullptr) return VELT_ERR_UNSUPPORTED;
+  return ops->clear(lex->state);
+}
+
+int16_t Lex_Close(Lexicon* lex) {
+  const LexOps* ops = OpsOf(lex);
+  if (ops == nullptr || ops->close == nullptr) return VELT_ERR_UNSUPPORTED;
+  return ops->close(lex->state);
+}
+
+int16_t Lex_Find(Lexicon* lex, const char* word, bool case_sensitive,
+                 char* other_word, int32_t other_size) {
+  const LexOps* ops = OpsOf(lex);
+  if (ops == nullptr || ops->find == nullptr) return VELT_ERR_UNSUPPORTED;
+  return ops->find(lex->state, word, case_sensitive, other_word, other_size);
+}
+
+int32_t Lex_GetWords(Lexicon* lex, char* buffer, int32_t size) {
+  const LexOps* ops = OpsOf(lex);
+  if (ops == nullptr || ops->get_words == nullptr) return VELT_ERR_UNSUPPORTED;
+  return ops->get_words(lex->state, buffer, size);
+}
+
+int32_t Lex_GetListSize(Lexicon* lex) {
+  const LexOps* ops = OpsOf(lex);
+  if (ops == nullptr || ops->list_size == nullptr) return VELT_ERR_UNSUPPORTED;
+  return ops->list_size(lex->state);
+}
+
+int16_t Lex_GetLanguage(Lexicon* lex) {
+  const LexOps* ops = OpsOf(lex);
+  if (ops == nullptr || ops->language == nullptr) return VELT_ERR_UNSUPPORTED;
+  return ops->language(lex->state);
+}
+
+int16_t Lex_Suggest(Lexicon* lex, const char* word, int16_t depth,
+                    Scorer scorer, SuggestionList* list) {
+  const LexOps* ops = OpsOf(lex);
+  if (ops == nullptr || ops->suggest == nullptr) return VELT_ERR_UNSUPPORTED;
+  return ops->suggest(lex->state, word, depth, scorer, list);
+}
+
+int32_t Lex_DetectKind(const char* file_name) {
+  if (file_name == nullptr) return VELT_ERR_FILE_NOT_FOUND;
+  unsigned char head[kLegacyProbeSize];
+  int got = ReadFileStart(file_name, head, 4);
+  if (got < 0) return VELT_ERR_FILE_NOT_FOUND;
+  if (got == 4) {
+    const uint32_t magic = (uint32_t{head[0]} << 24) |
+                           (uint32_t{head[1]} << 16) |
+                           (uint32_t{head[2]} << 8) | uint32_t{head[3]};
+    if (magic == kCompressedMagic) return kLexCompressed;
+  }
+  got = ReadFileStart(file_name, head, kLegacyProbeSize);
+  if (got < 0) return VELT_ERR_FILE_NOT_FOUND;
+  if (got == kLegacyProbeSize) {
+    const unsigned char* p = head + kLegacyMagicOffset;
+    const uint32_t magic = uint32_t{p[0]} | (uint32_t{p[1]} << 8) |
+                           (uint32_t{p[2]} << 16) | (uint32_t{p[3]} << 24);
+    if (IsLegacyMagic(magic)) return VELT_ERR_UNSUPPORTED;
+  }
+  return kLexText;
+}
+
+}  // namespace velt

@@ -1,0 +1,372 @@
+// Temporary lexicons: a sorted table of entries with binary-search look-up,
+// insertion and deletion, plus a case-folded index so that case-insensitive
+// look-ups stay logarithmic on large lexicons.
+#include "lexicon/temp_lexicon.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+#include "text/string_util.h"
+#include "velt.h"
+
+namespace velt {
+namespace {
+
+constexpr int32_t kInitialEntries = 16;
+// New words wait in a sorted run this long before being merged into the
+// main run of the index; merging costs one pass over the main run.
+constexpr int32_t kRecentLimit = 256;
+constexpr int16_t kChangeScore = 99;
+
+LexEntry* EntryAt(const TempLex* lex, int32_t index) {
+  return static_cast<LexEntry*>(SlotTable_At(&lex->entries, index));
+}
+
+// First table position whose word is >= word under Str_Compare.
+int32_t LowerBound(const TempLex* lex, const char* word) {
+  int32_t lo = 0;
+  int32_t hi = lex->entries.count;
+  while (lo < hi) {
+    const int32_t mid = lo + (hi - lo) / 2;
+    if (Str_Compare(EntryAt(lex, mid)->word, word) < 0) {
+      lo = mid + 1;
+    } else {
+      hi = mid;
+    }
+  }
+  return lo;
+}
+
+// Position of the first entry holding exactly the word, or -1.
+int32_t FindExact(const TempLex* lex, const char* word) {
+  const int32_t pos = LowerBound(lex, word);
+  if (pos < lex->entries.count &&
+      Str_Compare(EntryAt(lex, pos)->word, word) == 0) {
+    return pos;
+  }
+  return -1;
+}
+
+// ---- Case-folded index --------------------------------------------------
+
+bool FoldLess(const char* a, const char* b) {
+  const int c = Str_CompareNoCase(a, b);
+  if (c != 0) return c < 0;
+  return Str_Compare(a, b) < 0;
+}
+
+// First position in run[0..n) that does not fold below key.
+int32_t FoldLowerBound(const char* const* run, int32_t n, const char* key) {
+  int32_t lo = 0;
+  int32_t hi = n;
+  while (lo < hi) {
+    const int32_t mid = lo + (hi - lo) / 2;
+    if (Str_CompareNoCase(run[mid], key) < 0) {
+      lo = mid + 1;
+    } else {
+      hi = mid;
+    }
+  }
+  return lo;
+}
+
+// First position in run[0..n) whose word orders after word.
+int32_t FoldUpperBound(const char* const* run, int32_t n, const char* word) {
+  return static_cast<int32_t>(std::upper_bound(run, run + n, word, FoldLess) -
+                              run);
+}
+
+void FoldDrop(FoldIndex* fold) {
+  std::free(fold->words);
+  std::free(fold->recent);
+  *fold = FoldIndex{};
+}
+
+bool FoldBuild(const TempLex* lex, FoldIndex* fold) {
+  FoldDrop(fold);
+  const int32_t n = lex->entries.count;
+  const int32_t capacity = n + n / 2 + kInitialEntries;
+  fold->words = static_cast<const char**>(
+      std::malloc(static_cast<size_t>(capacity) * sizeof(const char*)));
+  fold->recent = static_cast<const char**>(
+      std::malloc(static_cast<size_t>(kRecentLimit) * sizeof(const char*)));
+  if (fold->words == nullptr || fold->recent == nullptr) {
+    FoldDrop(fold);
+    return false;
+  }
+  for (int32_t i = 0; i < n; ++i) fold->words[i] = EntryAt(lex, i)->word;
+  std::sort(fold->words, fold->words + n, FoldLess);
+  fold->count = n;
+  fold->capacity = capacity;
+  fold->valid = true;
+  return true;
+}
+
+// Moves the recent run into the main run: every main word moves at most
+// once, and each recent word costs one binary search.
+bool FoldMerge(FoldIndex* fold) {
+  const int32_t total = fold->count + fold->recentCount;
+  if (total > fold->capacity) {
+    const int32_t capacity = total + total / 2;
+    void* grown = std::realloc(fold->words,
+                               static_cast<size_t>(capacity) * sizeof(char*));
+    if (grown == nullptr) return false;
+    fold->words = static_cast<const char**>(grown);
+    fold->capacity = capacity;
+  }
+  int32_t end = fold->count;
+  for (int32_t k = fold->recentCount - 1; k >= 0; --k) {
+    const int32_t pos = FoldUpperBound(fold->words, end, fold->recent[k]);
+    std::memmove(&fold->words[pos + k + 1], &fold->words[pos],
+                 static_cast<size_t>(end - pos) * sizeof(char*));
+    fold->words[pos + k] = fold->recent[k];
+    end = pos;
+  }
+  fold->count = total;
+  fold->recentCount = 0;
+  return true;
+}
+
+void FoldInsert(FoldIndex* fold, const char* word) {
+  if (!fold->valid) return;
+  if (fold->recentCount == kRecentLimit && !FoldMerge(fold)) {
+    FoldDrop(fold);  // rebuilt by the next case-insensitive look-up
+    return;
+  }
+  const int32_t pos = FoldUpperBound(fold->recent, fold->recentCount, word);
+  std::memmove(&fold->recent[pos + 1], &fold->recent[pos],
+               static_cast<size_t>(fold->recentCount - pos) * sizeof(char*));
+  fold->recent[pos] = word;
+  ++fold->recentCount;
+}
+
+// Removes this very pointer (identical words may be indexed more than once).
+bool FoldRemoveFrom(const char** run, int32_t* n, const char* word) {
+  int32_t pos = static_cast<int32_t>(
+      std::lower_bound(run, run + *n, word, FoldLess) - run);
+  for (; pos < *n && Str_Compare(run[pos], word) == 0; ++pos) {
+    if (run[pos] != word) continue;
+    std::memmove(&run[pos], &run[pos + 1],
+                 static_cast<size_t>(*n - pos - 1) * sizeof(char*));
+    --*n;
+    return true;
+  }
+  return false;
+}
+
+void FoldRemove(FoldIndex* fold, const char* word) {
+  if (!fold->valid) return;
+  if (FoldRemoveFrom(fold->recent, &fold->recentCount, word)) return;
+  if (!FoldRemoveFrom(fold->words, &fold->count, word)) FoldDrop(fold);
+}
+
+// The smallest indexed word that folds equal to key, or null.
+const char* FoldFind(const FoldIndex* fold, const char* key) {
+  const char* best = nullptr;
+  int32_t pos = FoldLowerBound(fold->words, fold->count, key);
+  if (pos < fold->count && Str_CompareNoCase(fold->words[pos], key) == 0) {
+    best = fold->words[pos];
+  }
+  pos = FoldLowerBound(fold->recent, fold->recentCount, key);
+  if (pos < fold->recentCount &&
+      Str_CompareNoCase(fold->recent[pos], key) == 0 &&
+      (best == nullptr || Str_Compare(fold->recent[pos], best) < 0)) {
+    best = fold->recent[pos];
+  }
+  return best;
+}
+
+// The first entry in table order that folds equal to word. The table is
+// sorted by Str_Compare, so that entry holds the byte-wise smallest of the
+// folding-equal words, at its first position.
+int32_t FindNoCase(TempLex* lex, const char* word) {
+  if (!lex->fold.valid && !FoldBuild(lex, &lex->fold)) {
+    for (int32_t i = 0; i < lex->entries.count; ++i) {
+      if (Str_CompareNoCase(EntryAt(lex, i)->word, word) == 0) return i;
+    }
+    return -1;
+  }
+  const char* match = FoldFind(&lex->fold, word);
+  return match == nullptr ? -1 : FindExact(lex, match);
+}
+
+void FreeEntries(TempLex* lex) {
+  for (int32_t i = 0; i < lex->entries.count; ++i) {
+    std::free(EntryAt(lex, i)->word);
+  }
+  SlotTable_Clear(&lex->entries);
+  FoldDrop(&lex->fold);
+}
+
+// ---- Operations table -----------------------------------------------------
+
+TempLex* AsTempLex(void* state) { return static_cast<TempLex*>(state); }
+
+int16_t OpAdd(void* state, const char* word, int16_t action,
+              const char* other_word) {
+  return TempLex_Add(AsTempLex(state), word, action, other_word);
+}
+int16_t OpDelete(void* state, const char* word) {
+  return TempLex_Delete(AsTempLex(state), word);
+}
+int16_t OpClear(void* state) { return TempLex_Clear(AsTempLex(state)); }
+int16_t OpClose(void* state) { return TempLex_Destroy(AsTempLex(state)); }
+int16_t OpFind(void* state, const char* word, bool case_sensitive,
+               char* other_word, int32_t other_size) {
+  return TempLex_Find(AsTempLex(state), word, case_sensitive, other_word,
+                      other_size);
+}
+int32_t OpGetWords(void* state, char* buffer, int32_t size) {
+  return TempLex_GetWords(AsTempLex(state), buffer, size);
+}
+int32_t OpListSize(void* state) {
+  return TempLex_GetListSize(AsTempLex(state));
+}
+int16_t OpLanguage(void* state) {
+  return TempLex_GetLanguage(AsTempLex(state));
+}
+int16_t OpSuggest(void* state, const char* word, int16_t depth, Scorer scorer,
+                  SuggestionList* list) {
+  return TempLex_Suggest(AsTempLex(state), word, depth, scorer, list);
+}
+
+}  // namespace
+
+const LexOps kTempLexOps = {
+    OpAdd,      OpDelete,   OpClear,    OpClose,   OpFind,
+    OpGetWords, OpListSize, OpLanguage, OpSuggest,
+};
+
+int16_t TempLex_Create(int16_t language, TempLex** out) {
+  *out = nullptr;
+  auto* lex = static_cast<TempLex*>(std::calloc(1, sizeof(TempLex)));
+  if (lex == nullptr) return VELT_ERR_NO_MEMORY;
+  if (SlotTable_Init(&lex->entries, sizeof(LexEntry), kInitialEntries) != 0) {
+    std::free(lex);
+    return VELT_ERR_NO_MEMORY;
+  }
+  lex->language = language;
+  *out = lex;
+  return 0;
+}
+
+int16_t TempLex_Destroy(TempLex* lex) {
+  FreeEntries(lex);
+  SlotTable_Free(&lex->entries);
+  std::free(lex);
+  return 0;
+}
+
+int16_t TempLex_Add(TempLex* lex, const char* word, int16_t action,
+                    const char* other_word) {
+  if (other_word == nullptr) other_word = "";
+  const size_t word_len = std::strlen(word);
+  const size_t other_len = std::strlen(other_word);
+  auto* text = static_cast<char*>(std::malloc(word_len + other_len + 2));
+  if (text == nullptr) return VELT_ERR_NO_MEMORY;
+  std::memcpy(text, word, word_len + 1);
+  std::memcpy(text + word_len + 1, other_word, other_len + 1);
+
+  const LexEntry entry = {text, text + word_len + 1, action};
+  if (SlotTable_Insert(&lex->entries, LowerBound(lex, word), &entry) != 0) {
+    std::free(text);
+    return VELT_ERR_NO_MEMORY;
+  }
+  FoldInsert(&lex->fold, text);
+  return 0;
+}
+
+int16_t TempLex_Find(TempLex* lex, const char* word, bool case_sensitive,
+                     char* other_word, int32_t other_size) {
+  const int32_t pos =
+      case_sensitive ? FindExact(lex, word) : FindNoCase(lex, word);
+  if (pos < 0) return VELT_ERR_WORD_NOT_FOUND;
+  const LexEntry* entry = EntryAt(lex, pos);
+  if (other_word != nullptr && other_size >= 1) {
+    Str_Copy(other_word, other_size, entry->otherWord);
+  }
+  return entry->action;
+}
+
+int16_t TempLex_Delete(TempLex* lex, const char* word) {
+  const int32_t pos = FindExact(lex, word);
+  if (pos < 0) return VELT_ERR_WORD_NOT_FOUND;
+  char* text = EntryAt(lex, pos)->word;
+  FoldRemove(&lex->fold, text);
+  SlotTable_Remove(&lex->entries, pos);
+  std::free(text);
+  return 0;
+}
+
+int16_t TempLex_Clear(TempLex* lex) {
+  FreeEntries(lex);
+  return 0;
+}
+
+int32_t TempLex_GetWords(const TempLex* lex, char* buffer, int32_t size) {
+  if (buffer == nullptr) return VELT_ERR_BUFFER_TOO_SMALL;
+  int64_t written = 0;
+  for (int32_t i = 0; i < lex->entries.count; ++i) {
+    const LexEntry* entry = EntryAt(lex, i);
+    const size_t word_len = std::strlen(entry->word);
+    const size_t other_len = std::strlen(entry->otherWord);
+    const int64_t need = static_cast<int64_t>(word_len + other_len) + 3;
+    if (written + need + 1 > size) return VELT_ERR_BUFFER_TOO_SMALL;
+    char* out = buffer + written;
+    std::memcpy(out, entry->word, word_len);
+    out += word_len;
+    *out++ = '\t';
+    *out++ = static_cast<char>(entry->action & 0xFF);
+    std::memcpy(out, entry->otherWord, other_len + 1);
+    written += need;
+  }
+  if (written + 1 > size) return VELT_ERR_BUFFER_TOO_SMALL;
+  buffer[written] = '\0';
+  return lex->entries.count;
+}
+
+int32_t TempLex_GetListSize(const TempLex* lex) {
+  int64_t total = 1;
+  for (int32_t i = 0; i < lex->entries.count; ++i) {
+    const LexEntry* entry = EntryAt(lex, i);
+    total += static_cast<int64_t>(std::strlen(entry->word) +
+                                  std::strlen(entry->otherWord)) +
+             3;
+  }
+  // A list this long cannot be fetched anyway; report the largest size.
+  return total > INT32_MAX ? INT32_MAX : static_cast<int32_t>(total);
+}
+
+int16_t TempLex_GetLanguage(const TempLex* lex) { return lex->language; }
+
+int16_t TempLex_Suggest(const TempLex* lex, const char* word, int16_t depth,
+                        Scorer scorer, SuggestionList* list) {
+  for (int32_t i = 0; i < lex->entries.count; ++i) {
+    const LexEntry* entry = EntryAt(lex, i);
+    switch (entry->action) {
+      case kActionAutoChange:
+      case kActionAutoChangeKeepCase:
+      case kActionConditionalChange:
+      case kActionConditionalChangeKeepCase:
+        if (Str_Compare(entry->word, word) == 0) {
+          SuggestionList_Remove(list, entry->otherWord);
+          SuggestionList_Add(list, entry->otherWord, kChangeScore);
+        }
+        break;
+      case kActionExclude:
+        SuggestionList_Remove(list, entry->word);
+        break;
+      case kActionIgnore: {
+        const int16_t score = scorer(word, entry->word);
+        if (score >= 1) SuggestionList_Add(list, entry->word, score);
+        break;
+      }
+      default:
+        break;
+    }
+  }
+  return 0;
+}
+
+}  // namespace velt
