@@ -1,0 +1,558 @@
+// Compressed lexicons: opening a .clx file (header sections, suffix tables
+// and segment directory only), loading segments on demand under the memory
+// budget, exact and case-insensitive look-ups and the candidate search.
+#include "lexicon/compressed_lexicon.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "lexicon/buf_file.h"
+#include "text/char_class.h"
+#include "text/string_util.h"
+#include "velt.h"
+
+namespace velt {
+namespace {
+
+constexpr int kMaxWordLength = kWordSize - 1;
+constexpr uint32_t kPoolUnitSize = 20;
+constexpr uint32_t kPoolUnitCount = 1000;
+
+uint32_t GetBE32(const uint8_t* p) {
+  uint32_t raw;
+  std::memcpy(&raw, p, 4);
+  // The file stores numbers big-endian; the engine runs little-endian.
+  return SwapBytes32(raw);
+}
+
+// Reads one big-endian number: false at end of file.
+bool ReadBE32(BufFile* file, uint32_t* value) {
+  uint8_t bytes[4];
+  if (BufFile_Read(file, bytes, 4) != 4) return false;
+  *value = GetBE32(bytes);
+  return true;
+}
+
+int CompareKeys(const uint8_t* a, const uint8_t* b) {
+  return std::memcmp(a, b, kClxKeySize);
+}
+
+void FreeSuffixTable(SuffixTable* table) {
+  std::free(table->bytes);
+  std::free(table->texts);
+  *table = {nullptr, nullptr, 0};
+}
+
+void FreeDirectory(CmpLex* lex) {
+  if (lex->directory != nullptr) {
+    for (int32_t i = 0; i < lex->count; ++i) {
+      std::free(lex->directory[i]->data);
+    }
+  }
+  std::free(lex->directory);
+  lex->directory = nullptr;
+  lex->count = 0;
+}
+
+// What open has learnt about the file besides the CmpLex fields.
+struct OpenScan {
+  BufFile* file;
+  const char* name;
+  int64_t fileSize;
+  bool seenDirectory;
+  bool seenData;
+  uint32_t dataLength;  // as the section header says
+};
+
+int16_t ReadError(const OpenScan& scan) {
+  DebugLog("%s: read error", scan.name);
+  return VELT_ERR_READ;
+}
+
+int16_t OutOfMemory(const OpenScan& scan) {
+  DebugLog("%s: out of memory", scan.name);
+  return VELT_ERR_NO_MEMORY;
+}
+
+int16_t Invalid(const OpenScan& scan) {
+  DebugLog("%s invalid compressed lexicon", scan.name);
+  return VELT_ERR_BAD_FORMAT;
+}
+
+int64_t BytesLeft(const OpenScan& scan) {
+  return scan.fileSize - BufFile_Tell(scan.file);
+}
+
+// One suffix table: a length whose low 16 bits count, then that many bytes
+// of NUL-terminated texts. Bytes after the last NUL are not a text.
+int16_t ReadSuffixTable(OpenScan* scan, SuffixTable* table) {
+  uint32_t raw_length;
+  if (!ReadBE32(scan->file, &raw_length)) return ReadError(*scan);
+  const int32_t length = static_cast<int32_t>(raw_length & 0xFFFF);
+  table->bytes = static_cast<char*>(std::malloc(length + 1));
+  if (table->bytes == nullptr) return OutOfMemory(*scan);
+  if (BufFile_Read(scan->file, table->bytes, length) != length) {
+    return ReadError(*scan);
+  }
+  table->bytes[length] = '\0';
+  int32_t count = 0;
+  for (int32_t i = 0; i < length; ++i) count += table->bytes[i] == '\0';
+  if (count == 0) return 0;
+  table->texts =
+      static_cast<const char**>(std::malloc(sizeof(const char*) * count));
+  if (table->texts == nullptr) return OutOfMemory(*scan);
+  const char* text = table->bytes;
+  for (int32_t i = 0; i < count; ++i) {
+    table->texts[i] = text;
+    text += std::strlen(text) + 1;
+  }
+  table->count = count;
+  return 0;
+}
+
+int16_t ReadDirectory(OpenScan* scan, CmpLex* lex, uint32_t length) {
+  if (length > BytesLeft(*scan)) return ReadError(*scan);
+  if (length < 4) return Invalid(*scan);
+  auto* body = static_cast<uint8_t*>(std::malloc(length));
+  if (body == nullptr) return OutOfMemory(*scan);
+  if (BufFile_Read(scan->file, body, static_cast<int32_t>(length)) !=
+      static_cast<int32_t>(length)) {
+    std::free(body);
+    return ReadError(*scan);
+  }
+  const uint32_t n = GetBE32(body);
+  // A count that the section cannot hold is damage, not a short directory.
+  if (n > (length - 4) / kClxDirEntrySize) {
+    std::free(body);
+    return Invalid(*scan);
+  }
+  FreeDirectory(lex);
+  if (n > 0) {
+    lex->directory =
+        static_cast<SegmentRecord**>(std::malloc(sizeof(SegmentRecord*) * n));
+    if (lex->directory == nullptr) {
+      std::free(body);
+      return OutOfMemory(*scan);
+    }
+  }
+  const uint8_t* entry = body + 4;
+  for (uint32_t i = 0; i < n; ++i, entry += kClxDirEntrySize) {
+    auto* seg = static_cast<SegmentRecord*>(
+        Pool_Alloc(&lex->pool, sizeof(SegmentRecord)));
+    if (seg == nullptr) {
+      std::free(body);
+      return OutOfMemory(*scan);
+    }
+    seg->data = nullptr;
+    std::memcpy(seg->key, entry, kClxKeySize);
+    seg->offset = GetBE32(entry + 3);
+    seg->size = GetBE32(entry + 7);
+    seg->lastUse = 0;
+    lex->directory[i] = seg;
+    lex->count = static_cast<int32_t>(i + 1);
+    // Look-ups rely on the binary search, so the order is checked here.
+    if (i > 0 && CompareKeys(lex->directory[i - 1]->key, seg->key) >= 0) {
+      std::free(body);
+      return Invalid(*scan);
+    }
+  }
+  std::free(body);
+  scan->seenDirectory = true;
+  return 0;
+}
+
+int16_t ReadSections(OpenScan* scan, CmpLex* lex) {
+  uint32_t id;
+  if (!ReadBE32(scan->file, &id)) return Invalid(*scan);
+  for (;;) {
+    uint32_t length;
+    if (!ReadBE32(scan->file, &length)) {
+      DebugLog("%s: error reading section length", scan->name);
+      return VELT_ERR_BAD_FORMAT;
+    }
+    uint32_t value;
+    int16_t rc = 0;
+    switch (id) {
+      case kClxLanguage:
+        if (!ReadBE32(scan->file, &value)) return ReadError(*scan);
+        lex->language = static_cast<int16_t>(value & 0xFFFF);
+        break;
+      case kClxCharFormat:
+        if (!ReadBE32(scan->file, &value)) return ReadError(*scan);
+        lex->charFormat = static_cast<int16_t>(value & 0xFFFF);
+        if (lex->charFormat == kClxUnicode) {
+          DebugLog("%s: Unicode lexicon not supported", scan->name);
+          return VELT_ERR_UNSUPPORTED;
+        }
+        if (lex->charFormat != kClxOneBytePerChar) return Invalid(*scan);
+        break;
+      case kClxSuffixTables:
+        FreeSuffixTable(&lex->suffix1);
+        FreeSuffixTable(&lex->suffix2);
+        rc = ReadSuffixTable(scan, &lex->suffix1);
+        if (rc == 0) rc = ReadSuffixTable(scan, &lex->suffix2);
+        break;
+      case kClxDirectory:
+        rc = ReadDirectory(scan, lex, length);
+        break;
+      case kClxSegmentData:
+        lex->dataStart = static_cast<uint32_t>(BufFile_Tell(scan->file));
+        scan->dataLength = length;
+        scan->seenData = true;
+        [[fallthrough]];
+      default:
+        // A length past the end of the file ends the sections; seeking by
+        // it could move backwards once taken as a signed offset.
+        if (length > BytesLeft(*scan)) return 0;
+        if (BufFile_Seek(scan->file, static_cast<int32_t>(length), 1) < 0) {
+          return ReadError(*scan);
+        }
+        break;
+    }
+    if (rc < 0) return rc;
+    if (!ReadBE32(scan->file, &id)) return 0;
+  }
+}
+
+// Every segment must lie inside the segment data that the file holds.
+bool SegmentsInsideData(const OpenScan& scan, const CmpLex& lex) {
+  int64_t limit = scan.fileSize - lex.dataStart;
+  if (scan.dataLength < limit) limit = scan.dataLength;
+  for (int32_t i = 0; i < lex.count; ++i) {
+    const SegmentRecord* seg = lex.directory[i];
+    if (static_cast<int64_t>(seg->offset) + seg->size > limit) return false;
+  }
+  return true;
+}
+
+int16_t ReadLexicon(OpenScan* scan, CmpLex* lex, int32_t budget) {
+  uint8_t magic_bytes[4];
+  if (BufFile_Read(scan->file, magic_bytes, 4) != 4) {
+    DebugLog("%s: error reading magic number", scan->name);
+    return VELT_ERR_BAD_FORMAT;
+  }
+  const uint32_t magic = GetBE32(magic_bytes);
+  if (magic != kClxMagic) {
+    DebugLog("%s: magic number 0x%lx != 0x%lx", scan->name,
+             static_cast<unsigned long>(magic),
+             static_cast<unsigned long>(kClxMagic));
+    return VELT_ERR_BAD_FORMAT;
+  }
+  if (BufFile_Seek(scan->file, 0, 2) < 0) return ReadError(*scan);
+  scan->fileSize = BufFile_Tell(scan->file);
+  if (BufFile_Seek(scan->file, 4, 0) < 0) return ReadError(*scan);
+  Pool_Init(&lex->pool, kPoolUnitSize, kPoolUnitCount);
+
+  int16_t rc = ReadSections(scan, lex);
+  if (rc < 0) return rc;
+  if (!scan->seenDirectory || !scan->seenData || lex->count == 0 ||
+      !SegmentsInsideData(*scan, *lex)) {
+    return Invalid(*scan);
+  }
+  lex->budget = budget;
+  lex->remaining = budget;
+  lex->clock = 0;
+  if (budget > 0) {
+    for (int32_t i = 0; i < lex->count; ++i) {
+      if (lex->directory[i]->size > static_cast<uint32_t>(budget)) {
+        DebugLog("%s: segment size %lu > budget %lu", scan->name,
+                 static_cast<unsigned long>(lex->directory[i]->size),
+                 static_cast<unsigned long>(budget));
+        return VELT_ERR_NO_MEMORY;
+      }
+    }
+  }
+  return 0;
+}
+
+// The least recently used loaded segment (the first on a tie), or null.
+SegmentRecord* LeastRecentlyUsed(CmpLex* lex) {
+  SegmentRecord* oldest = nullptr;
+  for (int32_t i = 0; i < lex->count; ++i) {
+    SegmentRecord* seg = lex->directory[i];
+    if (seg->data != nullptr &&
+        (oldest == nullptr || seg->lastUse < oldest->lastUse)) {
+      oldest = seg;
+    }
+  }
+  return oldest;
+}
+
+void MakeKey(const char* word, uint8_t key[kClxKeySize]) {
+  key[0] = key[1] = key[2] = 0;
+  for (int i = 0; i < kClxKeySize && word[i] != '\0'; ++i) {
+    key[i] = static_cast<uint8_t>(word[i]);
+  }
+}
+
+bool IsShortWord(const char* word) {
+  return word[0] == '\0' || word[1] == '\0' || word[2] == '\0';
+}
+
+int MatchNoCase(const char* target, const char* word, void* /*context*/) {
+  return Str_CompareNoCase(target, word) == 0 ? 0 : 1;
+}
+
+int OfferWord(const char* target, const char* word, void* context) {
+  OfferCandidate(target, word, static_cast<CandidateSink*>(context));
+  return 1;
+}
+
+// Searches the segment at index for word (three bytes or longer).
+bool SearchSegment(CmpLex* lex, int32_t index, const char* word,
+                   bool case_sensitive) {
+  SegmentRecord* seg = lex->directory[index];
+  if (loadSeg(lex, seg) < 0) return false;
+  return CmpLex_ScanSegment(seg, &lex->suffix1, &lex->suffix2, word,
+                            case_sensitive ? nullptr : MatchNoCase,
+                            nullptr) == 1;
+}
+
+int16_t CmpFind(void* state, const char* word, bool case_sensitive,
+                char* /*other_word*/, int32_t /*other_size*/) {
+  auto* lex = static_cast<CmpLex*>(state);
+  uint8_t key[kClxKeySize];
+  MakeKey(word, key);
+  const bool short_word = IsShortWord(word);
+  if (case_sensitive) {
+    const int32_t index = CmpLex_FindKey(lex, key);
+    if (index < 0) return VELT_ERR_WORD_NOT_FOUND;
+    if (short_word || SearchSegment(lex, index, word, true)) {
+      return kActionIgnore;
+    }
+    return VELT_ERR_WORD_NOT_FOUND;
+  }
+  uint8_t tried[8][kClxKeySize];
+  int tried_count = 0;
+  for (int pattern = 0; pattern < 8; ++pattern) {
+    uint8_t cased[kClxKeySize];
+    for (int i = 0; i < kClxKeySize; ++i) {
+      const char c = static_cast<char>(key[i]);
+      cased[i] =
+          static_cast<uint8_t>((pattern >> i) & 1 ? ToUpper(c) : ToLower(c));
+    }
+    // Bytes without case give the same key for several patterns; that
+    // segment has been searched already.
+    bool seen = false;
+    for (int t = 0; t < tried_count && !seen; ++t) {
+      seen = CompareKeys(tried[t], cased) == 0;
+    }
+    if (seen) continue;
+    std::memcpy(tried[tried_count++], cased, kClxKeySize);
+    const int32_t index = CmpLex_FindKey(lex, cased);
+    if (index < 0) continue;
+    if (short_word || SearchSegment(lex, index, word, false)) {
+      return kActionIgnore;
+    }
+  }
+  return VELT_ERR_WORD_NOT_FOUND;
+}
+
+int16_t CmpSuggest(void* state, const char* word, int16_t depth, Scorer scorer,
+                   SuggestionList* list) {
+  auto* lex = static_cast<CmpLex*>(state);
+  CandidateSink sink = {list, 0, scorer};
+  char prefix[kClxKeySize + 1];
+  Str_CopyN(prefix, sizeof prefix, word, kClxKeySize);
+  const int32_t threshold = 100 - depth;
+  for (int32_t i = 0; i < lex->count; ++i) {
+    SegmentRecord* seg = lex->directory[i];
+    char key_text[kClxKeySize + 1];
+    std::memcpy(key_text, seg->key, kClxKeySize);
+    key_text[kClxKeySize] = '\0';
+    if (key_text[0] == '\0') continue;  // no word has an empty key
+    if (seg->key[2] == 0) {
+      OfferCandidate(word, key_text, &sink);
+      continue;
+    }
+    if (static_cast<int16_t>(scorer(prefix, key_text)) < threshold) continue;
+    const int16_t rc = loadSeg(lex, seg);
+    // An empty segment holds no candidate; it does not end the search.
+    if (rc == VELT_ERR_WORD_NOT_FOUND) continue;
+    if (rc < 0) return rc;
+    CmpLex_ScanSegment(seg, &lex->suffix1, &lex->suffix2, word, OfferWord,
+                       &sink);
+  }
+  return 0;
+}
+
+int16_t CmpLanguage(void* state) {
+  return static_cast<CmpLex*>(state)->language;
+}
+
+int16_t CmpClose(void* state) {
+  return CmpLex_Close(static_cast<CmpLex*>(state));
+}
+
+}  // namespace
+
+const LexOps kCmpLexOps = {
+    nullptr,  // add
+    nullptr,  // del
+    nullptr,  // clear
+    CmpClose,    CmpFind,
+    nullptr,  // get_words
+    nullptr,  // list_size
+    CmpLanguage, CmpSuggest,
+};
+
+int16_t CmpLex_Open(const char* file_name, int32_t memory_budget,
+                    CmpLex** out) {
+  *out = nullptr;
+  if (file_name == nullptr) file_name = "";
+  BufFile* file = BufFile_Open(file_name, kBufFileRead);
+  if (file == nullptr) {
+    DebugLog("file open(%s) failed", file_name);
+    return VELT_ERR_FILE_NOT_FOUND;
+  }
+  auto* lex = static_cast<CmpLex*>(std::calloc(1, sizeof(CmpLex)));
+  if (lex == nullptr) {
+    DebugLog("%s: out of memory", file_name);
+    BufFile_Close(file);
+    return VELT_ERR_NO_MEMORY;
+  }
+  Str_Copy(lex->fileName, kPathSize, file_name);
+  // Files without these sections get an unspecified language and one byte
+  // per character, the only format written.
+  lex->language = kLanguageUnspecified;
+  lex->charFormat = kClxOneBytePerChar;
+  OpenScan scan = {file, lex->fileName, 0, false, false, 0};
+  const int16_t rc = ReadLexicon(&scan, lex, memory_budget);
+  BufFile_Close(file);
+  if (rc < 0) {
+    CmpLex_Close(lex);
+    return rc;
+  }
+  *out = lex;
+  return 0;
+}
+
+int16_t CmpLex_Close(CmpLex* lex) {
+  if (lex == nullptr) return 0;
+  FreeDirectory(lex);
+  Pool_FreeAll(&lex->pool);
+  FreeSuffixTable(&lex->suffix1);
+  FreeSuffixTable(&lex->suffix2);
+  std::free(lex);
+  return 0;
+}
+
+int32_t CmpLex_FindKey(const CmpLex* lex, const uint8_t key[kClxKeySize]) {
+  int32_t low = 0;
+  int32_t high = lex->count - 1;
+  while (low <= high) {
+    const int32_t mid = low + (high - low) / 2;
+    const int c = CompareKeys(lex->directory[mid]->key, key);
+    if (c == 0) return mid;
+    if (c < 0) {
+      low = mid + 1;
+    } else {
+      high = mid - 1;
+    }
+  }
+  return -1;
+}
+
+int16_t loadSeg(CmpLex* lex, SegmentRecord* seg) {
+  ++lex->clock;
+  if (seg->data != nullptr) {
+    seg->lastUse = lex->clock;
+    return 0;
+  }
+  if (seg->size == 0) return VELT_ERR_WORD_NOT_FOUND;
+  if (lex->budget > 0) {
+    while (lex->remaining < static_cast<int64_t>(seg->size)) {
+      SegmentRecord* victim = LeastRecentlyUsed(lex);
+      if (victim == nullptr) break;
+      std::free(victim->data);
+      victim->data = nullptr;
+      lex->remaining += static_cast<int32_t>(victim->size);
+    }
+  }
+  auto* data = static_cast<uint8_t*>(std::malloc(seg->size));
+  if (data == nullptr) {
+    DebugLog("loadSeg: out of memory");
+    return VELT_ERR_NO_MEMORY;
+  }
+  BufFile* file = BufFile_Open(lex->fileName, kBufFileRead);
+  if (file == nullptr) {
+    DebugLog("%s: can't open", lex->fileName);
+    std::free(data);
+    return VELT_ERR_CREATE;
+  }
+  const int64_t position = static_cast<int64_t>(lex->dataStart) + seg->offset;
+  if (position > INT32_MAX ||
+      BufFile_Seek(file, static_cast<int32_t>(position), 0) < 0) {
+    DebugLog("%s: seek error", lex->fileName);
+    std::free(data);
+    BufFile_Close(file);
+    return VELT_ERR_BAD_FORMAT;
+  }
+  if (BufFile_Read(file, data, static_cast<int32_t>(seg->size)) !=
+      static_cast<int32_t>(seg->size)) {
+    DebugLog("%s: read error", lex->fileName);
+    std::free(data);
+    BufFile_Close(file);
+    return VELT_ERR_BAD_FORMAT;
+  }
+  BufFile_Close(file);
+  seg->data = data;
+  seg->lastUse = lex->clock;
+  if (lex->budget > 0) lex->remaining -= static_cast<int32_t>(seg->size);
+  return 0;
+}
+
+int CmpLex_ScanSegment(const SegmentRecord* seg, const SuffixTable* suffix1,
+                       const SuffixTable* suffix2, const char* target,
+                       ScanCallback callback, void* context) {
+  char word[kWordSize];
+  std::memcpy(word, seg->key, kClxKeySize);
+  word[kClxKeySize] = '\0';
+  int32_t length = kClxKeySize;  // of the previous word
+  const uint8_t* p = seg->data;
+  const uint8_t* const end = p + seg->size;
+  while (p < end) {
+    const int32_t shared = *p++;
+    int32_t pos = kClxKeySize + shared;
+    if (pos > length) return 0;  // shares more than the previous word has
+    for (;;) {
+      if (p >= end) return 0;  // the segment ends inside a word
+      const uint8_t unit = *p++;
+      if (unit >= 32) {
+        if (pos >= kMaxWordLength) return 0;
+        word[pos++] = static_cast<char>(unit);
+        continue;
+      }
+      if (unit != 0) {
+        const SuffixTable* table = suffix1;
+        int32_t index = unit - 2;
+        if (unit == 1) {
+          if (p >= end) return 0;
+          table = suffix2;
+          index = *p++;
+        }
+        if (index >= table->count) return 0;
+        const char* text = table->texts[index];
+        const int32_t text_length = static_cast<int32_t>(std::strlen(text));
+        if (pos + text_length > kMaxWordLength) return 0;
+        std::memcpy(word + pos, text, text_length);
+        pos += text_length;
+      }
+      break;
+    }
+    word[pos] = '\0';
+    length = pos;
+    if (callback != nullptr) {
+      const int rc = callback(target, word, context);
+      if (rc == 0) return 1;
+      if (rc < 0) return 0;
+    } else {
+      const int c = std::strcmp(target, word);
+      if (c == 0) return 1;
+      if (c < 0) return 0;
+    }
+  }
+  return 0;
+}
+
+}  // namespace velt
