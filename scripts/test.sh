@@ -1,7 +1,8 @@
 #!/bin/bash
 # Builds VELT and runs every test suite: natively (warnings as errors),
 # under AddressSanitizer + UBSan, and cross-built for 32-bit Windows under
-# Wine. Usage: scripts/test.sh [native] [asan] [win32]   (default: all three)
+# Wine, then bounded libFuzzer runs (clang) when fuzz/ has targets.
+# Usage: scripts/test.sh [native] [asan] [win32] [fuzz]   (default: all)
 # Installs missing packages first when run as root.
 set -euo pipefail
 
@@ -12,7 +13,7 @@ jobs=$(nproc)
 "$root/scripts/install-deps.sh"
 
 stages=("$@")
-((${#stages[@]})) || stages=(native asan win32)
+((${#stages[@]})) || stages=(native asan win32 fuzz)
 
 elapsed() { echo "test.sh: $1 took $((SECONDS - $2)) s"; }
 
@@ -62,11 +63,26 @@ run_win32() {
   return "$status"
 }
 
+run_fuzz() {
+  local dir=$builds/fuzz start=$SECONDS
+  if ! compgen -G "$root/fuzz/*_fuzz.cc" >/dev/null; then
+    echo "test.sh: no fuzz targets"
+    return 0
+  fi
+  cmake -S "$root" -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DVELT_WERROR=ON \
+    -DVELT_SANITIZE=ON -DVELT_BUILD_FUZZ=ON -DVELT_FORMAT_CHECK=OFF \
+    -DVELT_FUZZ_SECONDS="${VELT_FUZZ_SECONDS:-60}"
+  cmake --build "$dir" -j"$jobs" --target velt_fuzzers
+  ctest --test-dir "$dir" -L fuzz-run -j"$jobs" --output-on-failure
+  elapsed fuzz "$start"
+}
+
 for stage in "${stages[@]}"; do
   case $stage in
-    native | asan | win32) "run_$stage" ;;
+    native | asan | win32 | fuzz) "run_$stage" ;;
     *)
-      echo "test.sh: unknown stage '$stage' (native, asan, win32)" >&2
+      echo "test.sh: unknown stage '$stage' (native, asan, win32, fuzz)" >&2
       exit 2
       ;;
   esac
