@@ -1,0 +1,196 @@
+// The file layer on POSIX: plain descriptors, O_EXCL for exclusive creation,
+// getrandom for temporary names, rename(2) for the atomic replace.
+#include <errno.h>
+#include <fcntl.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <sys/random.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "platform/file_system.h"
+
+namespace velt {
+namespace {
+
+FileHandle OpenWith(const char* path, int flags, mode_t mode) {
+  if (path == nullptr || path[0] == '\0') return kNoFile;
+  int fd;
+  do {
+    fd = open(path, flags | O_CLOEXEC, mode);
+  } while (fd < 0 && errno == EINTR);
+  return fd < 0 ? kNoFile : static_cast<FileHandle>(fd);
+}
+
+bool RandomBytes(void* dst, size_t n) {
+  auto* out = static_cast<unsigned char*>(dst);
+  while (n > 0) {
+    ssize_t got = getrandom(out, n, 0);
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    out += got;
+    n -= static_cast<size_t>(got);
+  }
+  return true;
+}
+
+// Flushes the directory holding path so that a rename into it survives a
+// crash. Best effort: some file systems refuse fsync on directories.
+void SyncParentDirectory(const char* path) {
+  const char* slash = strrchr(path, '/');
+  char dir[4096];
+  if (slash == nullptr) {
+    dir[0] = '.';
+    dir[1] = '\0';
+  } else {
+    size_t len = static_cast<size_t>(slash - path);
+    if (len == 0) len = 1;  // the root directory
+    if (len >= sizeof(dir)) return;
+    memcpy(dir, path, len);
+    dir[len] = '\0';
+  }
+  int fd = open(dir, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  fsync(fd);
+  close(fd);
+}
+
+}  // namespace
+
+bool IsPathSeparator(char c) { return c == '/'; }
+
+FileHandle File_OpenRead(const char* path) {
+  FileHandle file = OpenWith(path, O_RDONLY, 0);
+  struct stat info;
+  // A directory opens here but is no file to read (nor on Windows).
+  if (file != kNoFile &&
+      (fstat(static_cast<int>(file), &info) != 0 || S_ISDIR(info.st_mode))) {
+    close(static_cast<int>(file));
+    return kNoFile;
+  }
+  return file;
+}
+
+FileHandle File_Create(const char* path) {
+  return OpenWith(path, O_WRONLY | O_CREAT | O_TRUNC, 0666);
+}
+
+FileHandle File_CreateNew(const char* path) {
+  return OpenWith(path, O_WRONLY | O_CREAT | O_EXCL, 0666);
+}
+
+FileHandle File_CreateTemp(const char* dir, char* path, int32_t size) {
+  if (dir == nullptr || path == nullptr || size < 1) return kNoFile;
+  size_t dir_len = strlen(dir);
+  bool needs_slash = dir_len > 0 && dir[dir_len - 1] != '/';
+  // "~velt" + 16 hex digits + ".tmp" and the NUL.
+  const size_t name_len = 5 + 16 + 4;
+  if (dir_len + (needs_slash ? 1 : 0) + name_len + 1 >
+      static_cast<size_t>(size)) {
+    return kNoFile;
+  }
+  for (int attempt = 0; attempt < 16; ++attempt) {
+    uint64_t bits;
+    if (!RandomBytes(&bits, sizeof(bits))) return kNoFile;
+    char* p = path;
+    memcpy(p, dir, dir_len);
+    p += dir_len;
+    if (needs_slash) *p++ = '/';
+    memcpy(p, "~velt", 5);
+    p += 5;
+    for (int i = 15; i >= 0; --i) {
+      *p++ = "0123456789abcdef"[(bits >> (i * 4)) & 0xF];
+    }
+    memcpy(p, ".tmp", 5);
+    FileHandle file = OpenWith(path, O_RDWR | O_CREAT | O_EXCL, 0600);
+    if (file != kNoFile) return file;
+    if (errno != EEXIST) break;
+  }
+  path[0] = '\0';
+  return kNoFile;
+}
+
+int32_t File_Read(FileHandle file, void* dst, int32_t n) {
+  if (n <= 0) return 0;
+  ssize_t got;
+  do {
+    got = read(static_cast<int>(file), dst, static_cast<size_t>(n));
+  } while (got < 0 && errno == EINTR);
+  return got < 0 ? -1 : static_cast<int32_t>(got);
+}
+
+int32_t File_Write(FileHandle file, const void* src, int32_t n) {
+  if (n <= 0) return 0;
+  const char* p = static_cast<const char*>(src);
+  size_t left = static_cast<size_t>(n);
+  while (left > 0) {
+    ssize_t put = write(static_cast<int>(file), p, left);
+    if (put < 0) {
+      if (errno == EINTR) continue;
+      return -1;
+    }
+    if (put == 0) return -1;
+    p += put;
+    left -= static_cast<size_t>(put);
+  }
+  return n;
+}
+
+int32_t File_Seek(FileHandle file, int32_t offset, int16_t origin) {
+  int whence = origin == 0 ? SEEK_SET : origin == 1 ? SEEK_CUR : SEEK_END;
+  if (origin < 0 || origin > 2) return -1;
+  off_t pos = lseek(static_cast<int>(file), offset, whence);
+  if (pos < 0 || pos > INT32_MAX) return -1;
+  return static_cast<int32_t>(pos);
+}
+
+int16_t File_Sync(FileHandle file) {
+  return fsync(static_cast<int>(file)) == 0 ? 0 : -1;
+}
+
+int16_t File_Close(FileHandle file) {
+  // POSIX leaves the descriptor closed even when close reports EINTR.
+  return close(static_cast<int>(file)) == 0 ? 0 : -1;
+}
+
+bool File_Exists(const char* path) {
+  struct stat info;
+  if (path == nullptr || stat(path, &info) != 0) return false;
+  return !S_ISDIR(info.st_mode);
+}
+
+int16_t File_Remove(const char* path) { return unlink(path) == 0 ? 0 : -1; }
+
+int16_t File_Replace(const char* from, const char* to) {
+  struct stat target;
+  if (stat(to, &target) == 0) chmod(from, target.st_mode & 07777);
+  if (rename(from, to) != 0) return -1;
+  SyncParentDirectory(to);
+  return 0;
+}
+
+int16_t File_GetStamp(const char* path, FileStamp* stamp) {
+  struct stat info;
+  if (path == nullptr || stat(path, &info) != 0) return -1;
+  stamp->modTime = static_cast<int64_t>(info.st_mtim.tv_sec) * 1000000000 +
+                   info.st_mtim.tv_nsec;
+  stamp->size = static_cast<int64_t>(info.st_size);
+  return 0;
+}
+
+int16_t File_TempDir(char* dir, int32_t size) {
+  const char* base = getenv("TMPDIR");
+  if (base == nullptr || base[0] == '\0') base = "/tmp";
+  size_t len = strlen(base);
+  bool needs_slash = base[len - 1] != '/';
+  if (len + (needs_slash ? 1 : 0) + 1 > static_cast<size_t>(size)) return -1;
+  memcpy(dir, base, len);
+  if (needs_slash) dir[len++] = '/';
+  dir[len] = '\0';
+  return 0;
+}
+
+}  // namespace velt

@@ -1,0 +1,172 @@
+// The file layer on Windows: CreateFileA handles, CREATE_NEW for exclusive
+// creation, rand_s (the system's secure generator) for temporary names and
+// MoveFileExA with MOVEFILE_REPLACE_EXISTING for the atomic replace.
+#define _CRT_RAND_S
+#include <stdlib.h>
+#include <string.h>
+#include <windows.h>
+
+#include "platform/file_system.h"
+
+namespace velt {
+namespace {
+
+// 100-ns ticks between 1601-01-01 (FILETIME) and 1970-01-01.
+constexpr int64_t kEpochTicks = 116444736000000000LL;
+
+HANDLE ToHandle(FileHandle file) { return reinterpret_cast<HANDLE>(file); }
+
+FileHandle FromHandle(HANDLE handle) {
+  return handle == INVALID_HANDLE_VALUE ? kNoFile
+                                        : reinterpret_cast<FileHandle>(handle);
+}
+
+FileHandle OpenWith(const char* path, DWORD access, DWORD disposition,
+                    DWORD attributes) {
+  if (path == nullptr || path[0] == '\0') return kNoFile;
+  // Others may read, and a reader never blocks the replace of a save.
+  HANDLE handle = CreateFileA(
+      path, access, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+      nullptr, disposition, attributes, nullptr);
+  return FromHandle(handle);
+}
+
+}  // namespace
+
+bool IsPathSeparator(char c) { return c == '\\' || c == '/' || c == ':'; }
+
+FileHandle File_OpenRead(const char* path) {
+  return OpenWith(path, GENERIC_READ, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL);
+}
+
+FileHandle File_Create(const char* path) {
+  return OpenWith(path, GENERIC_WRITE, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL);
+}
+
+FileHandle File_CreateNew(const char* path) {
+  return OpenWith(path, GENERIC_WRITE, CREATE_NEW, FILE_ATTRIBUTE_NORMAL);
+}
+
+FileHandle File_CreateTemp(const char* dir, char* path, int32_t size) {
+  if (dir == nullptr || path == nullptr || size < 1) return kNoFile;
+  size_t dir_len = strlen(dir);
+  bool needs_slash = dir_len > 0 && !IsPathSeparator(dir[dir_len - 1]);
+  // "~velt" + 16 hex digits + ".tmp" and the NUL.
+  const size_t name_len = 5 + 16 + 4;
+  if (dir_len + (needs_slash ? 1 : 0) + name_len + 1 >
+      static_cast<size_t>(size)) {
+    return kNoFile;
+  }
+  for (int attempt = 0; attempt < 16; ++attempt) {
+    unsigned int high = 0;
+    unsigned int low = 0;
+    if (rand_s(&high) != 0 || rand_s(&low) != 0) return kNoFile;
+    uint64_t bits = (static_cast<uint64_t>(high) << 32) | low;
+    char* p = path;
+    memcpy(p, dir, dir_len);
+    p += dir_len;
+    if (needs_slash) *p++ = '\\';
+    memcpy(p, "~velt", 5);
+    p += 5;
+    for (int i = 15; i >= 0; --i) {
+      *p++ = "0123456789abcdef"[(bits >> (i * 4)) & 0xF];
+    }
+    memcpy(p, ".tmp", 5);
+    FileHandle file = OpenWith(path, GENERIC_READ | GENERIC_WRITE, CREATE_NEW,
+                               FILE_ATTRIBUTE_TEMPORARY);
+    if (file != kNoFile) return file;
+    DWORD error = GetLastError();
+    if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) break;
+  }
+  path[0] = '\0';
+  return kNoFile;
+}
+
+int32_t File_Read(FileHandle file, void* dst, int32_t n) {
+  if (n <= 0) return 0;
+  DWORD got = 0;
+  if (!ReadFile(ToHandle(file), dst, static_cast<DWORD>(n), &got, nullptr)) {
+    return -1;
+  }
+  return static_cast<int32_t>(got);
+}
+
+int32_t File_Write(FileHandle file, const void* src, int32_t n) {
+  if (n <= 0) return 0;
+  const char* p = static_cast<const char*>(src);
+  DWORD left = static_cast<DWORD>(n);
+  while (left > 0) {
+    DWORD put = 0;
+    if (!WriteFile(ToHandle(file), p, left, &put, nullptr) || put == 0) {
+      return -1;
+    }
+    p += put;
+    left -= put;
+  }
+  return n;
+}
+
+int32_t File_Seek(FileHandle file, int32_t offset, int16_t origin) {
+  static const DWORD kMethods[] = {FILE_BEGIN, FILE_CURRENT, FILE_END};
+  if (origin < 0 || origin > 2) return -1;
+  LONG high = offset < 0 ? -1 : 0;  // sign-extend into a 64-bit distance
+  DWORD pos = SetFilePointer(ToHandle(file), offset, &high, kMethods[origin]);
+  if (pos == INVALID_SET_FILE_POINTER && GetLastError() != NO_ERROR) return -1;
+  if (high != 0 || pos > 0x7FFFFFFFu) return -1;
+  return static_cast<int32_t>(pos);
+}
+
+int16_t File_Sync(FileHandle file) {
+  return FlushFileBuffers(ToHandle(file)) ? 0 : -1;
+}
+
+int16_t File_Close(FileHandle file) {
+  return CloseHandle(ToHandle(file)) ? 0 : -1;
+}
+
+bool File_Exists(const char* path) {
+  if (path == nullptr || path[0] == '\0') return false;
+  DWORD attributes = GetFileAttributesA(path);
+  return attributes != INVALID_FILE_ATTRIBUTES &&
+         (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+}
+
+int16_t File_Remove(const char* path) { return DeleteFileA(path) ? 0 : -1; }
+
+int16_t File_Replace(const char* from, const char* to) {
+  // MOVEFILE_COPY_ALLOWED is left out on purpose: a copy across volumes
+  // would not be atomic, and the caller has its own fallback for that.
+  return MoveFileExA(from, to,
+                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)
+             ? 0
+             : -1;
+}
+
+int16_t File_GetStamp(const char* path, FileStamp* stamp) {
+  WIN32_FILE_ATTRIBUTE_DATA data;
+  if (path == nullptr ||
+      !GetFileAttributesExA(path, GetFileExInfoStandard, &data)) {
+    return -1;
+  }
+  int64_t ticks =
+      (static_cast<int64_t>(data.ftLastWriteTime.dwHighDateTime) << 32) |
+      data.ftLastWriteTime.dwLowDateTime;
+  stamp->modTime = (ticks - kEpochTicks) * 100;
+  stamp->size =
+      (static_cast<int64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+  return 0;
+}
+
+int16_t File_TempDir(char* dir, int32_t size) {
+  char buffer[MAX_PATH + 1];
+  DWORD len = GetTempPathA(sizeof(buffer), buffer);
+  if (len == 0 || len >= sizeof(buffer)) return -1;
+  bool needs_slash = !IsPathSeparator(buffer[len - 1]);
+  if (static_cast<int32_t>(len) + (needs_slash ? 1 : 0) + 1 > size) return -1;
+  memcpy(dir, buffer, len);
+  if (needs_slash) dir[len++] = '\\';
+  dir[len] = '\0';
+  return 0;
+}
+
+}  // namespace velt
