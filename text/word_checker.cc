@@ -1,0 +1,486 @@
+// The word checker: walks a text word by word, applies the session's ignore
+// and report options, asks the lexicons in id order with case and accent
+// variants, and tells what is wrong with the first problem word.
+#include "text/word_checker.h"
+
+#include "lexicon/lexicon.h"
+#include "text/char_class.h"
+#include "text/string_util.h"
+#include "text/suggestion_list.h"
+#include "text/word_scanner.h"
+#include "velt.h"
+
+namespace velt {
+namespace {
+
+constexpr int16_t kMisspelled = VELT_RESULT_MISSPELLED;
+
+// An all-capitals word runs through every accent variant of every letter;
+// the count is the product of the letters' variant counts (up to 16 for A),
+// which passes 10^9 for a 13-letter word. A word whose variants could not
+// all be tried within this many look-ups is reported as misspelled, the same
+// answer as when the variants run out. Real words in capitals whose accented
+// form sits in a lexicon are found long before it (ECOLE after 1,737
+// look-ups, REPUBLIQUE after about 360,000).
+constexpr int64_t kMaxVariantLookUps = int64_t{1} << 22;
+
+// Look-ups left for the accent variants of the word being checked.
+struct VariantBudget {
+  int64_t left = kMaxVariantLookUps;
+};
+
+bool HasClass(const char* s, uint8_t bits) {
+  for (; *s != '\0'; ++s) {
+    if ((ClassOf(*s) & bits) != 0) return true;
+  }
+  return false;
+}
+
+// True for the empty word too, as the variant search expects.
+bool AllUpper(const char* s) {
+  for (; *s != '\0'; ++s) {
+    if (!IsUpper(*s)) return false;
+  }
+  return true;
+}
+
+bool AllLower(const char* s) {
+  for (; *s != '\0'; ++s) {
+    if (!IsLower(*s)) return false;
+  }
+  return true;
+}
+
+bool HasAccentedCapital(const char* s) {
+  for (; *s != '\0'; ++s) {
+    if (IsUpper(*s) && BaseOf(*s) != static_cast<uint8_t>(*s)) return true;
+  }
+  return false;
+}
+
+// Two alphanumeric bytes side by side: a domain name, not an abbreviation.
+bool HasAdjacentAlnum(const char* s) {
+  for (; s[0] != '\0' && s[1] != '\0'; ++s) {
+    if (IsAlnum(s[0]) && IsAlnum(s[1])) return true;
+  }
+  return false;
+}
+
+void CopyWord(char* dst, const char* src, int32_t n) {
+  int32_t i = 0;
+  for (; i < n && i < kWordSize - 1 && src[i] != '\0'; ++i) dst[i] = src[i];
+  dst[i] = '\0';
+}
+
+// The next value of one variant position after current, or 0 when it has
+// run through all. Without CaseSensitive a lower-case variant finds exactly
+// what its capital (met earlier at the same position) found, so it is
+// passed over.
+uint8_t NextVariant(uint8_t own, uint8_t current, bool case_sensitive) {
+  const uint8_t base = BaseLetter[own];
+  for (uint8_t v = NextAccentVariant(base, current); v != 0;
+       v = NextAccentVariant(base, v)) {
+    if (case_sensitive || !IsLower(static_cast<char>(v))) return v;
+    const uint8_t capital = static_cast<uint8_t>(v - 0x20);
+    if (!(BaseLetter[capital] == base && capital >= own)) return v;
+  }
+  return 0;
+}
+
+// Accent variants of an all-capitals word (every position, first fastest)
+// or of its first byte only. The word itself was looked up already.
+int16_t TryAccentVariants(const char* word, int32_t positions,
+                          Lexicon** lexicons, uint32_t options, char* other,
+                          int32_t other_size, VariantBudget* budget) {
+  const bool case_sensitive = (options & VELT_OPT_CASE_SENSITIVE) != 0;
+  if (positions > kWordSize - 1) return kMisspelled;
+  char variant[kWordSize];
+  CopyWord(variant, word, kWordSize);
+  for (;;) {
+    int32_t i = 0;
+    for (; i < positions; ++i) {
+      const uint8_t own = static_cast<uint8_t>(word[i]);
+      const uint8_t next =
+          NextVariant(own, static_cast<uint8_t>(variant[i]), case_sensitive);
+      if (next != 0) {
+        variant[i] = static_cast<char>(next);
+        break;
+      }
+      variant[i] = word[i];
+    }
+    if (i == positions) return kMisspelled;
+    if (budget->left <= 0) return kMisspelled;
+    --budget->left;
+    const int16_t action =
+        LookUpAll(variant, word, lexicons, options, other, other_size);
+    if (action > 0) return ActionToResult(action);
+  }
+}
+
+int16_t CoreCheck(const char* word, Lexicon** lexicons, uint32_t options,
+                  char* other, int32_t other_size, VariantBudget* budget) {
+  int16_t action = LookUpAll(word, word, lexicons, options, other, other_size);
+  if (action > 0) return ActionToResult(action);
+  if ((options & VELT_OPT_CASE_SENSITIVE) != 0) {
+    if (IsUpper(word[0])) {
+      char lowered[kWordSize];
+      CopyWord(lowered, word, kWordSize);
+      lowered[0] = ToLower(lowered[0]);
+      action = LookUpAll(lowered, word, lexicons, options, other, other_size);
+      if (action > 0) return ActionToResult(action);
+    }
+    if (!HasClass(word, CC_LOWER)) {
+      action = LookUpAll(word, word, lexicons,
+                         options & ~VELT_OPT_CASE_SENSITIVE, other, other_size);
+      if (action > 0) return ActionToResult(action);
+    }
+  }
+  if ((options & VELT_OPT_ALLOW_ACCENTED_CAPS) != 0) return kMisspelled;
+  // A capital in the text may stand for any case and accent of its letter.
+  if (AllUpper(word)) {
+    return TryAccentVariants(word, Str_Len(word), lexicons, options, other,
+                             other_size, budget);
+  }
+  if (IsUpper(word[0])) {
+    return TryAccentVariants(word, 1, lexicons, options, other, other_size,
+                             budget);
+  }
+  return kMisspelled;
+}
+
+// Reads norm as a run of known words, the longest known prefix first, with
+// no backtracking. Returns the last part's result, or -1 when it fails.
+int16_t SplitIntoWords(const char* norm, int32_t n, int16_t whole_result,
+                       Lexicon** lexicons, uint32_t options, char* other,
+                       int32_t other_size, VariantBudget* budget) {
+  char part[kWordSize];
+  int16_t last = 0;
+  int32_t pos = 0;
+  while (pos < n) {
+    const int32_t rest = n - pos;
+    if (rest == 1) return -1;
+    const bool first = pos == 0;
+    const uint32_t part_options =
+        first ? options : (options & ~VELT_OPT_CASE_SENSITIVE);
+    int32_t len = rest;
+    int16_t r = kMisspelled;
+    for (; len >= 2; --len) {
+      CopyWord(part, norm + pos, len);
+      // The whole word as first part has just been checked the same way.
+      r = (first && len == n) ? whole_result
+                              : CoreCheck(part, lexicons, part_options, other,
+                                          other_size, budget);
+      if ((r & kMisspelled) == 0) break;
+    }
+    if (len < 2) return -1;
+    if (!first && !AllLower(part)) return -1;
+    last = r;
+    pos += len;
+  }
+  return last;
+}
+
+// Checks norm part by part between hyphens or apostrophes; *split ends on
+// the first part that fails, or 0 when none does.
+int16_t CheckParts(const char* norm, Lexicon** lexicons, uint32_t options,
+                   char* other, int32_t other_size, int32_t* split,
+                   VariantBudget* budget) {
+  char part[kWordSize];
+  const char* p = norm;
+  int16_t r = 0;
+  for (;;) {
+    if (split != nullptr) *split = static_cast<int32_t>(p - norm);
+    const char* next = SplitPart(p, options, part);
+    r = CoreCheck(part, lexicons, options, other, other_size, budget);
+    if ((r & kMisspelled) != 0) return kMisspelled;
+    if (*next == '\0') {
+      // Every part passed: a problem found later concerns the whole word.
+      if (split != nullptr) *split = 0;
+      return r;
+    }
+    p = next;
+  }
+}
+
+void CopyOther(char* other, int32_t other_size, const char* src) {
+  if (other != nullptr) Str_Copy(other, other_size, src);
+}
+
+// The offset of the first alphanumeric byte at or after position.
+int32_t WordStart(const char* text, int32_t position) {
+  const char* p = text + position;
+  while (*p != '\0' && !IsAlnum(*p)) ++p;
+  return static_cast<int32_t>(p - text);
+}
+
+// The doubled word must follow the previous one across blanks only.
+bool FollowsAcrossBlanks(const char* text, int32_t cursor, const char* prev) {
+  const char last = prev[Str_Len(prev) - 1];
+  for (int32_t i = cursor - 1; i >= 0; --i) {
+    if (IsSpace(text[i])) continue;
+    return text[i] == last;
+  }
+  return true;
+}
+
+}  // namespace
+
+int16_t ActionToResult(int16_t action) {
+  switch (action) {
+    case kActionAutoChange:
+    case kActionAutoChangeKeepCase:
+      return VELT_RESULT_AUTO_CHANGE;
+    case kActionConditionalChange:
+    case kActionConditionalChangeKeepCase:
+      return VELT_RESULT_CONDITIONAL_CHANGE;
+    case kActionExclude:
+      return VELT_RESULT_MISSPELLED;
+    default:
+      return 0;
+  }
+}
+
+int HasMixedCase(const char* word) {
+  if (word[0] == '\0') return 0;
+  const char* p = word + 1;
+  while (*p != '\0' && !IsLetter(*p)) ++p;
+  if (*p == '\0') return 0;
+  return HasClass(p, IsLower(*p) ? CC_UPPER : CC_LOWER) ? 1 : 0;
+}
+
+void MatchCase(const char* pattern, int mode, bool accented_caps_allowed,
+               char* target) {
+  // pattern and target may be the same buffer: read the pattern first.
+  const int32_t pattern_len = Str_Len(pattern);
+  if (mode == 1) {
+    for (int32_t i = 0; target[i] != '\0'; ++i) {
+      const char pc = pattern_len == 0  ? '\0'
+                      : i < pattern_len ? pattern[i]
+                                        : pattern[pattern_len - 1];
+      target[i] = IsUpper(pc) ? ToUpper(target[i]) : ToLower(target[i]);
+    }
+  } else if (HasClass(pattern, CC_LOWER)) {
+    if (IsUpper(pattern[0])) target[0] = ToUpper(target[0]);
+  } else if (pattern_len >= 2) {
+    for (char* t = target; *t != '\0'; ++t) *t = ToUpper(*t);
+  }
+  if (!accented_caps_allowed) {
+    for (char* t = target; *t != '\0'; ++t) {
+      const uint8_t base = BaseOf(*t);
+      if (IsUpper(*t) && base != 0 && base != static_cast<uint8_t>(*t)) {
+        *t = static_cast<char>(base);
+      }
+    }
+  }
+}
+
+void RestorePossessive(const char* word, char* other, int32_t other_size) {
+  if (other == nullptr || other_size < 1) return;
+  const int32_t n = Str_Len(word);
+  if (n < 2) return;
+  const char before = word[n - 2];
+  const char last = word[n - 1];
+  const int16_t size =
+      static_cast<int16_t>(other_size > INT16_MAX ? INT16_MAX : other_size);
+  if (before == '\'' && (last == 's' || last == 'S')) {
+    Str_Append(other, size, word + n - 2);
+  } else if ((before == 's' || before == 'S') && last == '\'') {
+    const int32_t m = Str_Len(other);
+    if (m > 0 && (other[m - 1] == 's' || other[m - 1] == 'S')) {
+      Str_AppendChar(other, size, '\'');
+    } else {
+      Str_AppendChar(other, size, '\'');
+      Str_AppendChar(other, size, before);
+    }
+  }
+}
+
+uint8_t NextAccentVariant(uint8_t base_letter, uint8_t current) {
+  for (int v = current + 1; v <= 0xFF; ++v) {
+    if (BaseLetter[v] == base_letter) return static_cast<uint8_t>(v);
+  }
+  return 0;
+}
+
+int16_t LookUpOne(const char* form, const char* case_pattern, Lexicon* lexicon,
+                  uint32_t options, char* other, int32_t other_size) {
+  const int16_t action =
+      Lex_Find(lexicon, form, (options & VELT_OPT_CASE_SENSITIVE) != 0, other,
+               other_size);
+  if ((action == kActionAutoChangeKeepCase ||
+       action == kActionConditionalChangeKeepCase) &&
+      other != nullptr) {
+    MatchCase(case_pattern, 1, (options & VELT_OPT_ALLOW_ACCENTED_CAPS) != 0,
+              other);
+  }
+  return action;
+}
+
+int16_t LookUpAll(const char* form, const char* case_pattern,
+                  Lexicon** lexicons, uint32_t options, char* other,
+                  int32_t other_size) {
+  for (Lexicon** lex = lexicons; *lex != nullptr; ++lex) {
+    const int16_t action =
+        LookUpOne(form, case_pattern, *lex, options, other, other_size);
+    if (action >= 0) return action;
+  }
+  return VELT_ERR_WORD_NOT_FOUND;
+}
+
+int16_t CheckWordCore(const char* word, Lexicon** lexicons, uint32_t options,
+                      char* other, int32_t other_size) {
+  if (other_size < 1) other = nullptr;
+  VariantBudget budget;
+  return CoreCheck(word, lexicons, options, other, other_size, &budget);
+}
+
+int16_t CheckOneWord(const char* word, Lexicon** lexicons, uint32_t options,
+                     char* other, int32_t other_size, int32_t* split) {
+  if (other_size < 1) other = nullptr;
+  const bool mixed = HasMixedCase(word) != 0;
+  char norm[kWordSize];
+  const int32_t n = NormalizeWord(word, options, norm);
+  if (n == 0) return 0;
+  CopyOther(other, other_size, word);
+  if (split != nullptr) *split = 0;
+
+  if ((options & VELT_OPT_IGNORE_CAPPED_WORDS) != 0 && IsUpper(norm[0])) {
+    return 0;
+  }
+  if ((options & VELT_OPT_IGNORE_MIXED_CASE) != 0 && mixed) return 0;
+  if ((options & VELT_OPT_IGNORE_MIXED_DIGITS) != 0 &&
+      HasClass(norm, CC_DIGIT)) {
+    return 0;
+  }
+  if ((options & VELT_OPT_IGNORE_ALL_CAPS_WORDS) != 0 && AllUpper(norm)) {
+    return 0;
+  }
+  if ((options & VELT_OPT_IGNORE_NON_ALPHA_WORDS) != 0 &&
+      !HasClass(norm, CC_LETTER)) {
+    return 0;
+  }
+  if ((options & VELT_OPT_IGNORE_DOMAIN_NAMES) != 0 &&
+      Str_FindChar(norm, '.') != nullptr && HasAdjacentAlnum(norm)) {
+    return 0;
+  }
+
+  VariantBudget budget;
+  int16_t result = 0;
+  if ((options & VELT_OPT_LOOK_UP_WORDS) != 0) {
+    const int16_t whole =
+        CoreCheck(norm, lexicons, options, other, other_size, &budget);
+    int16_t split_result = -1;
+    if ((whole & kMisspelled) == 0) {
+      result = whole;
+    } else if ((options & VELT_OPT_SPLIT_WORDS) != 0 &&
+               (split_result = SplitIntoWords(norm, n, whole, lexicons, options,
+                                              other, other_size, &budget)) >=
+                   0) {
+      result = split_result;
+    } else if ((options & (VELT_OPT_SPLIT_HYPHENATED_WORDS |
+                           VELT_OPT_SPLIT_CONTRACTED_WORDS)) != 0) {
+      result = CheckParts(norm, lexicons, options, other, other_size, split,
+                          &budget);
+    } else {
+      result = kMisspelled;
+    }
+  }
+
+  if ((options & VELT_OPT_REPORT_MIXED_CASE) != 0 && mixed) {
+    result |= VELT_RESULT_MIXED_CASE;
+    if (other != nullptr) {
+      for (char* o = other; *o != '\0'; ++o) *o = ToLower(*o);
+      if (IsUpper(norm[0])) other[0] = ToUpper(other[0]);
+    }
+  }
+  if ((result & kMisspelled) != 0 &&
+      (options & VELT_OPT_REPORT_MIXED_DIGITS) != 0 &&
+      HasClass(norm, CC_DIGIT)) {
+    result |= VELT_RESULT_MIXED_DIGITS;
+  }
+  constexpr uint32_t kCapitalization =
+      VELT_OPT_CASE_SENSITIVE | VELT_OPT_REPORT_CAPITALIZATION;
+  if ((options & kCapitalization) == kCapitalization &&
+      (result & kMisspelled) != 0 && IsLower(norm[0])) {
+    char capitalised[kWordSize];
+    char capitals[kWordSize];
+    CopyWord(capitalised, norm, kWordSize);
+    capitalised[0] = ToUpper(capitalised[0]);
+    CopyWord(capitals, norm, kWordSize);
+    for (char* c = capitals; *c != '\0'; ++c) *c = ToUpper(*c);
+    if (LookUpAll(capitalised, capitalised, lexicons, options, nullptr, 0) >=
+        0) {
+      CopyOther(other, other_size, capitalised);
+      result |= VELT_RESULT_CAPITALIZATION;
+    } else if (LookUpAll(capitals, capitals, lexicons, options, nullptr, 0) >=
+               0) {
+      CopyOther(other, other_size, capitals);
+      result |= VELT_RESULT_CAPITALIZATION;
+    }
+  }
+  if ((options & VELT_OPT_ALLOW_ACCENTED_CAPS) == 0 &&
+      (result & kMisspelled) == 0 && HasAccentedCapital(norm)) {
+    result |= kMisspelled;
+    if (other != nullptr) MatchCase(other, 0, false, other);
+  }
+  if ((options & VELT_OPT_STRIP_POSSESSIVES) != 0 && other != nullptr) {
+    RestorePossessive(word, other, other_size);
+  }
+  return result;
+}
+
+int16_t CheckText(const char* text, Lexicon** lexicons, uint32_t options,
+                  int32_t* cursor, char* word, int32_t word_size, char* other,
+                  int32_t other_size) {
+  char own_word[kWordSize];
+  if (word == nullptr || word_size < 1) {
+    word = own_word;
+    word_size = kWordSize;
+  }
+  if (other_size < 1) other = nullptr;
+  if (text == nullptr || *cursor < 0) return VELT_RESULT_END_OF_BLOCK;
+  const bool doubled = (options & VELT_OPT_REPORT_DOUBLED_WORDS) != 0;
+  const bool case_sensitive = (options & VELT_OPT_CASE_SENSITIVE) != 0;
+
+  // The cursor moves to the first byte of the word it examines, so that a
+  // reported word can be replaced or deleted right at the cursor.
+  if (GetWord(text, *cursor, word, word_size) < 0) {
+    return VELT_RESULT_END_OF_BLOCK;
+  }
+  *cursor = WordStart(text, *cursor);
+  char prev[kWordSize];
+  prev[0] = '\0';
+  if (doubled) GetPrevWord(text, *cursor, prev, kWordSize);
+
+  for (;;) {
+    int32_t split = 0;
+    int16_t r =
+        CheckOneWord(word, lexicons, options, other, other_size, &split);
+    if (doubled && prev[0] != '\0') {
+      const int same = case_sensitive ? Str_Compare(word, prev)
+                                      : Str_CompareNoCase(word, prev);
+      if (same == 0 && FollowsAcrossBlanks(text, *cursor, prev)) {
+        r |= VELT_RESULT_DOUBLED_WORD;
+      }
+    }
+    if ((r & kMisspelled) != 0 &&
+        (options & (VELT_OPT_SPLIT_HYPHENATED_WORDS |
+                    VELT_OPT_SPLIT_CONTRACTED_WORDS)) != 0 &&
+        split > 0) {
+      *cursor += split;
+      char part[kWordSize];
+      SplitPart(word + split, options, part);
+      Str_Copy(word, word_size, part);
+    }
+    if (r != 0) return r;
+    CopyWord(prev, word, kWordSize);
+    const int32_t next = NextWordPos(text, *cursor);
+    if (next < 0) return VELT_RESULT_END_OF_BLOCK;
+    *cursor = next;
+    if (GetWord(text, next, word, word_size) < 0) {
+      return VELT_RESULT_END_OF_BLOCK;
+    }
+  }
+}
+
+}  // namespace velt
