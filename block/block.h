@@ -20,7 +20,8 @@ struct BlockSlot {
   Block* block;  // none: free slot
 };
 
-// Frees the block (and its text when owned).
+// Frees the block (and its text when owned) with std::free: allocate the
+// Block and an owned text with std::malloc.
 void Block_Destroy(Block* block);
 
 }  // namespace velt
