@@ -236,7 +236,7 @@ int RunCompress(const char* argv0, int argc, char** argv) {
     }
     for (const auto& w : words) {
       std::fwrite(w.data(), 1, w.size(), f);
-      std::fputc('\n', f);
+      std::fputs("\r\n", f);  // the engine reads CR LF lines
     }
     if (std::fclose(f) != 0) {
       fs::remove(sorted, ec);

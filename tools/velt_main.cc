@@ -1,6 +1,7 @@
 // velt: the command-line spelling checker, the library's first host. It uses
 // only the public interface of velt.h.
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -44,6 +45,10 @@ int main(int argc, char** argv) {
   if (argc < 2) {
     PrintUsage(stderr);
     return 2;
+  }
+  // The engine's diagnostic log, for reporting problems with dictionaries.
+  if (const char* log = std::getenv("VELT_DEBUG_LOG"); log && *log) {
+    VELT_SetDebugFile(log);
   }
   const std::string command = argv[1];
   if (command == "check") return RunCheck(argv[0], argc - 1, argv + 1);
