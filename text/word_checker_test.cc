@@ -217,7 +217,9 @@ void RunWordCases(const WordCase* cases, size_t count) {
     if (r == VELT_RESULT_END_OF_BLOCK) r = 0;
     EXPECT_EQ(c.expected, r)
         << "text '" << c.text << "' options 0x" << std::hex << c.options;
-    if (c.other != nullptr) EXPECT_STREQ(c.other, other) << c.text;
+    if (c.other != nullptr) {
+      EXPECT_STREQ(c.other, other) << c.text;
+    }
   }
 }
 
