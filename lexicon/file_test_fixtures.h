@@ -5,6 +5,7 @@
 #define VELT_LEXICON_FILE_TEST_FIXTURES_H_
 
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -125,6 +126,37 @@ class ScratchDir {
 
  private:
   std::filesystem::path path_;
+};
+
+// Sets (or with null, unsets) an environment variable for the test's
+// process, restoring the old value when the object goes.
+class ScopedEnv {
+ public:
+  ScopedEnv(const char* name, const char* value) : name_(name) {
+    const char* old = std::getenv(name);
+    had_ = old != nullptr;
+    if (had_) old_ = old;
+    Set(value);
+  }
+  ~ScopedEnv() { Set(had_ ? old_.c_str() : nullptr); }
+  ScopedEnv(const ScopedEnv&) = delete;
+  ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+ private:
+  void Set(const char* value) {
+#if defined(_WIN32)
+    _putenv_s(name_.c_str(), value != nullptr ? value : "");
+#else
+    if (value != nullptr) {
+      setenv(name_.c_str(), value, 1);
+    } else {
+      unsetenv(name_.c_str());
+    }
+#endif
+  }
+  std::string name_;
+  std::string old_;
+  bool had_ = false;
 };
 
 inline void WriteFileBytes(const std::string& path, const std::string& bytes) {

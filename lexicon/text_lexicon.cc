@@ -153,7 +153,7 @@ int16_t CopyOver(const char* temp_name, const char* file_name,
 }
 
 bool SameStamp(const FileStamp& a, const FileStamp& b) {
-  return a.modTime == b.modTime && a.size == b.size;
+  return a.modTime == b.modTime && a.size == b.size && a.identity == b.identity;
 }
 
 // Replaces the entries with the file's contents when the file is not the

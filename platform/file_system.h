@@ -22,11 +22,14 @@ constexpr char kPathSeparator = '/';
 // ('/' everywhere, also '\\' and ':' on Windows).
 bool IsPathSeparator(char c);
 
-// Modification time (nanoseconds since 1970-01-01 UTC) and size of a file;
-// two stamps that differ mean the file was changed in between.
+// What tells one state of a file from another: two stamps that differ mean
+// the file was changed or replaced in between. The identity catches a file
+// replaced within the clock's granularity (rename keeps it, so a file keeps
+// the identity it had under its temporary name).
 struct FileStamp {
-  int64_t modTime;
+  int64_t modTime;  // nanoseconds since 1970-01-01 UTC
   int64_t size;
+  uint64_t identity;  // inode and device, or the volume's file index
 };
 
 // Opens an existing file read-only; kNoFile when it cannot be opened.

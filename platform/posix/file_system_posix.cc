@@ -178,6 +178,8 @@ int16_t File_GetStamp(const char* path, FileStamp* stamp) {
   stamp->modTime = static_cast<int64_t>(info.st_mtim.tv_sec) * 1000000000 +
                    info.st_mtim.tv_nsec;
   stamp->size = static_cast<int64_t>(info.st_size);
+  stamp->identity = static_cast<uint64_t>(info.st_ino) ^
+                    (static_cast<uint64_t>(info.st_dev) << 40);
   return 0;
 }
 

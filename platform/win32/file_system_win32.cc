@@ -143,17 +143,25 @@ int16_t File_Replace(const char* from, const char* to) {
 }
 
 int16_t File_GetStamp(const char* path, FileStamp* stamp) {
-  WIN32_FILE_ATTRIBUTE_DATA data;
-  if (path == nullptr ||
-      !GetFileAttributesExA(path, GetFileExInfoStandard, &data)) {
-    return -1;
-  }
+  if (path == nullptr || path[0] == '\0') return -1;
+  // No access rights needed for the attributes; directories are refused.
+  HANDLE handle = CreateFileA(
+      path, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+      OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return -1;
+  BY_HANDLE_FILE_INFORMATION info;
+  BOOL ok = GetFileInformationByHandle(handle, &info);
+  CloseHandle(handle);
+  if (!ok) return -1;
   int64_t ticks =
-      (static_cast<int64_t>(data.ftLastWriteTime.dwHighDateTime) << 32) |
-      data.ftLastWriteTime.dwLowDateTime;
+      (static_cast<int64_t>(info.ftLastWriteTime.dwHighDateTime) << 32) |
+      info.ftLastWriteTime.dwLowDateTime;
   stamp->modTime = (ticks - kEpochTicks) * 100;
   stamp->size =
-      (static_cast<int64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+      (static_cast<int64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
+  stamp->identity = ((static_cast<uint64_t>(info.nFileIndexHigh) << 32) |
+                     info.nFileIndexLow) ^
+                    (static_cast<uint64_t>(info.dwVolumeSerialNumber) << 40);
   return 0;
 }
 
