@@ -298,8 +298,7 @@ int16_t LexSq_AddFile(CompressorState* state, const char* input_name,
     int32_t length = BufFile_ReadLine(input, word, kLineSize);
     if (length < 0) break;
     ++*lines;
-    if (word[0] == '\0' || word[0] == '#') continue;
-    length = Str_Len(word);
+    if (length == 0 || word[0] == '#') continue;
     if (length > kMaxWord) {
       DebugLog("word at line %lu in %s too long",
                static_cast<unsigned long>(*lines), input_name);
@@ -312,7 +311,8 @@ int16_t LexSq_AddFile(CompressorState* state, const char* input_name,
       rc = VELT_ERR_SEQUENCE;
       break;
     }
-    if (!IsStorableWord(word, length)) {
+    // A NUL inside the line would silently cut the word short.
+    if (Str_Len(word) != length || !IsStorableWord(word, length)) {
       DebugLog("invalid word at line %lu in %s",
                static_cast<unsigned long>(*lines), input_name);
       rc = VELT_ERR_BAD_WORD;

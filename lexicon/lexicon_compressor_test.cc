@@ -173,6 +173,7 @@ TEST_F(CompressorTest, RejectedWordsNameTheirLine) {
       {{"apple", "pe\tar"}, VELT_ERR_BAD_WORD, 2, kBytes},
       {{"a\x81z"}, VELT_ERR_BAD_WORD, 1, kBytes},
       {{"a\x1f"}, VELT_ERR_BAD_WORD, 1, kBytes},
+      {{"ab", std::string("cd\0e", 4)}, VELT_ERR_BAD_WORD, 2, kBytes},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.words.back());

@@ -5,10 +5,13 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
+#include "lexicon/compressed_lexicon.h"
 #include "lexicon/lexicon.h"
+#include "lexicon/lexicon_compressor.h"
 #include "lexicon/temp_lexicon.h"
 #include "text/string_util.h"
 #include "velt.h"
@@ -42,8 +45,33 @@ int16_t MakeTemporary(const Words& words, int16_t language,
   return 0;
 }
 
+// Compresses the words (already sorted as the compressor wants them) into
+// dir/lex.clx and opens that file.
+int16_t MakeCompressed(const Words& words, int16_t language,
+                       const std::string& dir, Lexicon* out) {
+  const std::string list = dir + "/words.txt";
+  const std::string file = dir + "/lex.clx";
+  {
+    std::ofstream text(list, std::ios::binary);
+    for (const std::string& w : words) text << w << "\r\n";
+  }
+  CompressorState* state = Compressor_New();
+  if (state == nullptr) return VELT_ERR_NO_MEMORY;
+  uint32_t lines = 0;
+  int16_t rc = LexSq_Init(state, file.c_str(), nullptr, language, &lines);
+  if (rc == 0) rc = LexSq_AddFile(state, list.c_str(), &lines);
+  if (rc == 0) rc = LexSq_Finish(state);
+  Compressor_Discard(state);
+  if (rc != 0) return rc;
+  CmpLex* lex = nullptr;
+  if ((rc = CmpLex_Open(file.c_str(), 0, &lex)) != 0) return rc;
+  *out = {kLexCompressed, &kCmpLexOps, lex};
+  return 0;
+}
+
 const LexKindParam kKinds[] = {
     {"Temporary", true, MakeTemporary},
+    {"Compressed", false, MakeCompressed},
 };
 
 // Stored sorted as the compressor wants them; short words and Latin-1 too.
