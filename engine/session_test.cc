@@ -7,6 +7,8 @@
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <random>
 #include <string>
 #include <thread>
 #include <vector>
@@ -145,6 +147,34 @@ TEST_F(SessionTest, CloseReleasesLexiconsAndBlocksInIdOrder) {
   // The leak checker of the sanitizer build catches blocks left behind.
   EXPECT_EQ(VELT_GetOption(id, 1), VELT_ERR_BAD_SESSION);
   EXPECT_EQ(Open(), id);
+}
+
+TEST_F(SessionTest, CloseEndsRealLexiconsBlocksAndCompression) {
+  namespace fs = std::filesystem;
+  fs::path dir = fs::temp_directory_path() /
+                 ("velt_close_" + std::to_string(std::random_device{}()));
+  fs::create_directories(dir);
+  int16_t id = Open();
+  ASSERT_GE(id, 0);
+  ASSERT_EQ(VELT_CreateLex(id, nullptr, VELT_LANGUAGE_UNSPECIFIED), 0);
+  ASSERT_EQ(VELT_AddToLex(id, 0, "word", VELT_ACTION_IGNORE, nullptr), 0);
+  char text[32] = "some text";
+  ASSERT_EQ(VELT_OpenBlock(id, text, 9, sizeof text, 1), 0);  // a copy
+  ASSERT_EQ(VELT_OpenBlock(id, text, 9, sizeof text, 0), 1);  // in place
+  uint32_t lines = 0;
+  std::string output = (dir / "out.clx").string();
+  ASSERT_EQ(VELT_CompressLexInit(id, output.c_str(), nullptr, 0x656E, &lines),
+            0);
+  Close(id);
+  EXPECT_STREQ(text, "some text");  // the host's buffer is left alone
+  EXPECT_TRUE(fs::is_empty(dir));   // the compression's output is gone
+  fs::remove_all(dir);
+  // Reopened, the slot starts empty: the old lexicon and block ids are bad.
+  ASSERT_EQ(Open(), id);
+  char other[64];
+  EXPECT_EQ(VELT_FindLexWord(id, 0, "word", other, sizeof other),
+            VELT_ERR_BAD_LEX);
+  EXPECT_EQ(VELT_CloseBlock(id, 0), VELT_ERR_BAD_BLOCK);
 }
 
 TEST_F(SessionTest, ConcurrentOpenUseAndCloseKeepSessionsApart) {
