@@ -7,7 +7,8 @@ target_link_libraries(c_header_test PRIVATE velt)
 target_compile_options(c_header_test PRIVATE -Wpedantic)
 velt_set_warnings(c_header_test)
 add_test(NAME c_header_test COMMAND c_header_test)
-set_tests_properties(c_header_test PROPERTIES LABELS tests)
+set_tests_properties(c_header_test PROPERTIES LABELS tests
+                     RESOURCE_LOCK ${VELT_ENGINE_LOCK_RESOURCE})
 
 set(check_script ${PROJECT_SOURCE_DIR}/cmake/CheckBinary.cmake)
 if(WIN32)

@@ -26,6 +26,11 @@ endif()
 include(GoogleTest)
 
 set(VELT_TEST_TIMEOUT 300 CACHE STRING "Seconds one test may run")
+# The engine lock is shared by every process of the user (every test process
+# under one Wine prefix), so tests that hold it or check that it is free would
+# disturb each other under ctest -j. Tests that reach the engine carry this
+# resource lock and run one at a time; the suite stays fast.
+set(VELT_ENGINE_LOCK_RESOURCE velt_engine_lock)
 
 function(velt_test name)
   add_executable(${name} ${ARGN})
@@ -44,10 +49,11 @@ function(velt_test name)
   if(CMAKE_CROSSCOMPILING)
     add_test(NAME ${name} COMMAND ${name})
     set_tests_properties(${name} PROPERTIES LABELS "${label}"
-                         TIMEOUT ${VELT_TEST_TIMEOUT})
+      TIMEOUT ${VELT_TEST_TIMEOUT} RESOURCE_LOCK ${VELT_ENGINE_LOCK_RESOURCE})
   else()
     gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
       DISCOVERY_TIMEOUT 60
-      PROPERTIES LABELS "${label}" TIMEOUT ${VELT_TEST_TIMEOUT})
+      PROPERTIES LABELS "${label}" TIMEOUT ${VELT_TEST_TIMEOUT}
+                 RESOURCE_LOCK ${VELT_ENGINE_LOCK_RESOURCE})
   endif()
 endfunction()
