@@ -49,6 +49,7 @@ class LogCapture {
       size_t end = log.find('\n', start);
       if (end == std::string::npos) end = log.size();
       std::string line = log.substr(start, end - start);
+      if (!line.empty() && line.back() == '\r') line.pop_back();  // Windows
       if (line.size() > 9 && line.substr(9) == message) return true;
       start = end + 1;
     }
