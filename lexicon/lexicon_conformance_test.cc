@@ -13,6 +13,7 @@
 #include "lexicon/lexicon.h"
 #include "lexicon/lexicon_compressor.h"
 #include "lexicon/temp_lexicon.h"
+#include "lexicon/text_lexicon.h"
 #include "text/string_util.h"
 #include "velt.h"
 
@@ -69,8 +70,31 @@ int16_t MakeCompressed(const Words& words, int16_t language,
   return 0;
 }
 
+// Creates dir/lex.tlx and adds the words one by one, each saved to the file,
+// then reads the file back into the lexicon under test.
+int16_t MakeText(const Words& words, int16_t language, const std::string& dir,
+                 Lexicon* out) {
+  const std::string file = dir + "/lex.tlx";
+  TextLex* lex = nullptr;
+  if (int16_t rc = TextLex_Create(file.c_str(), language, &lex); rc != 0) {
+    return rc;
+  }
+  for (const std::string& w : words) {
+    if (int16_t rc = kTextLexOps.add(lex, w.c_str(), kActionIgnore, nullptr);
+        rc != 0) {
+      kTextLexOps.close(lex);
+      return rc;
+    }
+  }
+  kTextLexOps.close(lex);
+  if (int16_t rc = TextLex_Open(file.c_str(), &lex); rc != 0) return rc;
+  *out = {kLexText, &kTextLexOps, lex};
+  return 0;
+}
+
 const LexKindParam kKinds[] = {
     {"Temporary", true, MakeTemporary},
+    {"Text", true, MakeText},
     {"Compressed", false, MakeCompressed},
 };
 
