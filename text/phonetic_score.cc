@@ -3,6 +3,7 @@
 // separates a candidate from the word without building the candidate's code.
 #include "text/phonetic_score.h"
 
+#include <cstdint>
 #include <cstring>
 
 #include "text/char_class.h"
@@ -15,15 +16,23 @@ namespace {
 constexpr int kMaxCode = kPhoneticCodeSize - 1;
 constexpr int kMaxWord = 63;  // the scorer reads words as 64-byte copies
 
-// The bytes a code is built from: the first len bytes of s, optionally
-// lower-cased, and NUL beyond them (so look-ahead past the end is safe).
+// The bytes a code is built from: the word's bytes up to its NUL or the
+// limit, optionally lower-cased, and NUL beyond them (so look-ahead past the
+// end is safe). The end is found lazily: a candidate is usually rejected
+// after its first few bytes, so scanning all of it first would be wasted.
 class CodeInput {
  public:
-  CodeInput(const char* s, int32_t len, bool lower)
-      : s_(reinterpret_cast<const uint8_t*>(s)), len_(len), lower_(lower) {}
-  int32_t size() const { return len_; }
-  uint8_t operator[](int32_t i) const {
-    if (i < 0 || i >= len_) return 0;
+  CodeInput(const char* s, int32_t limit, bool lower)
+      : s_(reinterpret_cast<const uint8_t*>(s)), limit_(limit), lower_(lower) {}
+  uint8_t operator[](int32_t i) {
+    if (i < 0) return 0;
+    while (scanned_ <= i) {
+      if (scanned_ >= limit_ || s_[scanned_] == 0) {
+        limit_ = scanned_;
+        return 0;
+      }
+      ++scanned_;
+    }
     const uint8_t c = s_[i];
     return (lower_ && (CharClass[c] & CC_UPPER) != 0)
                ? static_cast<uint8_t>(c + 0x20)
@@ -32,25 +41,28 @@ class CodeInput {
 
  private:
   const uint8_t* s_;
-  int32_t len_;
+  int32_t limit_;        // bytes beyond it read as NUL
+  int32_t scanned_ = 0;  // bytes before it are known not to be NUL
   bool lower_;
 };
 
 inline bool IsVowel(uint8_t c) { return (CharClass[c] & CC_VOWEL) != 0; }
-inline bool OneOf(uint8_t c, const char* set) {
-  return c != 0 && std::strchr(set, c) != nullptr;
+// The sets the rules test against, spelled out: this runs for every
+// lexicon entry a search visits.
+inline bool IsEIOU(uint8_t c) {
+  return c == 'e' || c == 'i' || c == 'o' || c == 'u';
 }
+inline bool IsIEY(uint8_t c) { return c == 'i' || c == 'e' || c == 'y'; }
 
 // Runs the code rules over the input; Sink::Put(char) returns false to stop.
 template <typename Sink>
 class CodeGenerator {
  public:
-  CodeGenerator(const CodeInput& in, Sink* sink) : in_(in), sink_(sink) {}
+  CodeGenerator(CodeInput* in, Sink* sink) : in_(*in), sink_(sink) {}
 
   void Run() {
     int32_t i = FirstCharacter();
-    const int32_t len = in_.size();
-    while (!stopped_ && i < len) {
+    while (!stopped_ && in_[i] != 0) {
       const uint8_t c = in_[i];
       if (c == in_[i + 1]) {
         if (c == 'c') {
@@ -63,7 +75,7 @@ class CodeGenerator {
         } else {
           i += 1;
         }
-        if (stopped_ || i >= len) break;
+        if (stopped_ || in_[i] == 0) break;
       }
       i = ByByte(i);
     }
@@ -85,11 +97,11 @@ class CodeGenerator {
       Put('A');
       return 1;
     }
-    if (OneOf(c0, "eiou")) {
+    if (IsEIOU(c0)) {
       Put(static_cast<char>(c0 - 0x20));
       return 1;
     }
-    if (OneOf(c0, "gkp") && c1 == 'n') {
+    if ((c0 == 'g' || c0 == 'k' || c0 == 'p') && c1 == 'n') {
       Put('N');
       return 2;
     }
@@ -126,14 +138,14 @@ class CodeGenerator {
           Put('X');
           return i + 3;
         }
-        if (OneOf(n1, "iey")) {
+        if (IsIEY(n1)) {
           Put('S');
           return i + 2;
         }
         Put('K');
         return n1 == 'k' ? i + 2 : i + 1;
       case 'd':
-        if (n1 == 'g' && OneOf(n2, "eyi")) {
+        if (n1 == 'g' && IsIEY(n2)) {
           Put('J');
           return i + 3;
         }
@@ -156,7 +168,7 @@ class CodeGenerator {
           Put('K');
           return i + 2;
         }
-        if (OneOf(n1, "iey")) {
+        if (IsIEY(n1)) {
           Put('J');
           return i + 2;
         }
@@ -237,7 +249,7 @@ class CodeGenerator {
     }
   }
 
-  const CodeInput& in_;
+  CodeInput& in_;
   Sink* sink_;
   bool stopped_ = false;
 };
@@ -279,12 +291,6 @@ class CodeMatcher {
   bool differs_ = false;
 };
 
-int32_t BoundedLength(const char* s, int32_t limit) {
-  int32_t n = 0;
-  while (n < limit && s[n] != '\0') ++n;
-  return n;
-}
-
 // The code of the word last scored on this thread. A lexicon search scores
 // one word against every entry, so the word's code is built once per search.
 // Keyed by content (the first kMaxWord bytes, which are all the code depends
@@ -298,18 +304,15 @@ thread_local WordCodeCache word_code_cache;
 
 const char* CodeOfWord(const char* word) {
   WordCodeCache& cache = word_code_cache;
-  for (int i = 0; i < kMaxWord; ++i) {
-    if (word[i] != cache.word[i]) {
-      const int32_t len = BoundedLength(word, kMaxWord);
-      std::memcpy(cache.word, word, static_cast<size_t>(len));
-      cache.word[len] = '\0';
-      CodeWriter writer(cache.code);
-      CodeInput input(word, len, /*lower=*/true);
-      CodeGenerator<CodeWriter>(input, &writer).Run();
-      writer.Finish();
-      break;
-    }
-    if (word[i] == '\0') break;
+  if (std::strncmp(word, cache.word, kMaxWord) != 0) {
+    int32_t len = 0;
+    while (len < kMaxWord && word[len] != '\0') ++len;
+    std::memcpy(cache.word, word, static_cast<size_t>(len));
+    cache.word[len] = '\0';
+    CodeWriter writer(cache.code);
+    CodeInput input(word, kMaxWord, /*lower=*/true);
+    CodeGenerator<CodeWriter>(&input, &writer).Run();
+    writer.Finish();
   }
   return cache.code;
 }
@@ -318,17 +321,15 @@ const char* CodeOfWord(const char* word) {
 
 void PhoneticCode(const char* word, char* code) {
   CodeWriter writer(code);
-  CodeInput input(word, static_cast<int32_t>(std::strlen(word)),
-                  /*lower=*/false);
-  CodeGenerator<CodeWriter>(input, &writer).Run();
+  CodeInput input(word, INT32_MAX, /*lower=*/false);
+  CodeGenerator<CodeWriter>(&input, &writer).Run();
   writer.Finish();
 }
 
 int16_t PhoneticScore(const char* word, const char* candidate) {
   CodeMatcher matcher(CodeOfWord(word));
-  CodeInput input(candidate, BoundedLength(candidate, kMaxWord),
-                  /*lower=*/true);
-  CodeGenerator<CodeMatcher>(input, &matcher).Run();
+  CodeInput input(candidate, kMaxWord, /*lower=*/true);
+  CodeGenerator<CodeMatcher>(&input, &matcher).Run();
   if (matcher.differs()) return 0;
   return TypoScore(word, candidate);
 }
