@@ -37,6 +37,15 @@ int32_t TakeFreeSlot(Session* session, const char* call_name) {
   return id;
 }
 
+// Takes the lock (kept until the call ends), validates the session and
+// finds the slot the new lexicon will take: its id, or the call's error.
+int32_t EnterOpenCall(CallFrame* frame, int16_t session_id, Session** session) {
+  if (int16_t rc = frame->Lock(); rc != 0) return rc;
+  *session = frame->ValidateSession(session_id);
+  if (*session == nullptr) return VELT_ERR_BAD_SESSION;
+  return TakeFreeSlot(*session, frame->name());
+}
+
 void StoreSlot(Session* session, int32_t id, const Lexicon& lex) {
   *static_cast<Lexicon*>(SlotTable_At(&session->lexicons, id)) = lex;
 }
@@ -77,10 +86,8 @@ extern "C" VELT_API int16_t VELT_CALL VELT_OpenLex(int16_t session_id,
                                                    int32_t memory_budget) {
   using namespace velt;
   CallFrame frame("VELT_OpenLex");
-  if (int16_t rc = frame.Lock(); rc != 0) return rc;
-  Session* session = frame.ValidateSession(session_id);
-  if (session == nullptr) return VELT_ERR_BAD_SESSION;
-  const int32_t slot = TakeFreeSlot(session, frame.name());
+  Session* session = nullptr;
+  const int32_t slot = EnterOpenCall(&frame, session_id, &session);
   if (slot < 0) return static_cast<int16_t>(slot);
 
   const char* shown_name = WordOrEmpty(file_name);
@@ -118,10 +125,8 @@ extern "C" VELT_API int16_t VELT_CALL VELT_CreateLex(int16_t session_id,
                                                      int16_t language) {
   using namespace velt;
   CallFrame frame("VELT_CreateLex");
-  if (int16_t rc = frame.Lock(); rc != 0) return rc;
-  Session* session = frame.ValidateSession(session_id);
-  if (session == nullptr) return VELT_ERR_BAD_SESSION;
-  const int32_t slot = TakeFreeSlot(session, frame.name());
+  Session* session = nullptr;
+  const int32_t slot = EnterOpenCall(&frame, session_id, &session);
   if (slot < 0) return static_cast<int16_t>(slot);
 
   Lexicon lex = {kLexFree, nullptr, nullptr};

@@ -259,6 +259,45 @@ TEST_F(LexCallsTest, OpenRecognisesFilesAndLeavesNoSlotBehindOnFailure) {
   EXPECT_EQ(List(0), "\0"s);
 }
 
+TEST_F(LexCallsTest, CompressedLexiconIsReadOnlyAndLeavesOtherWordAlone) {
+  const std::string words = WriteFile("words.txt", "apple\r\nbanana\r\n");
+  const std::string clx = ::testing::TempDir() + "velt_lexcalls_words.clx";
+  files_.push_back(clx);
+  uint32_t lines = 0;
+  ASSERT_EQ(
+      VELT_CompressLexInit(session_, clx.c_str(), nullptr, 0x6465, &lines), 0);
+  ASSERT_EQ(VELT_CompressLexFile(session_, words.c_str(), &lines), 0);
+  ASSERT_EQ(VELT_CompressLexEnd(session_), 0);
+  const int16_t lex = VELT_OpenLex(session_, clx.c_str(), 0);
+  ASSERT_GE(lex, 0);
+
+  int32_t size = 0;
+  int16_t format = 1;
+  int16_t language = 0;
+  EXPECT_EQ(VELT_GetLexInfo(session_, lex, &size, &format, &language), 0);
+  EXPECT_EQ(size, VELT_ERR_UNSUPPORTED);
+  EXPECT_EQ(format, 0);
+  EXPECT_EQ(language, 0x6465);
+
+  char other[8] = "keep";
+  char list[64];
+  log_.Take();
+  EXPECT_EQ(VELT_FindLexWord(session_, lex, "banana", other, sizeof other),
+            'i');
+  EXPECT_STREQ(other, "keep");
+  EXPECT_EQ(VELT_FindLexWord(session_, lex, "cherry", other, sizeof other),
+            VELT_ERR_WORD_NOT_FOUND);
+  EXPECT_EQ(VELT_AddToLex(session_, lex, "cherry", 'i', nullptr),
+            VELT_ERR_UNSUPPORTED);
+  EXPECT_EQ(VELT_DelFromLex(session_, lex, "apple"), VELT_ERR_UNSUPPORTED);
+  EXPECT_EQ(VELT_ClearLex(session_, lex), VELT_ERR_UNSUPPORTED);
+  EXPECT_EQ(VELT_GetLex(session_, lex, list, sizeof list),
+            VELT_ERR_UNSUPPORTED);
+  EXPECT_EQ(log_.Take(), (Lines{"VELT_DelFromLex: returning -13",
+                                "VELT_GetLex: returning -13"}));
+  EXPECT_EQ(VELT_FindLexWord(session_, lex, "apple", nullptr, 0), 'i');
+}
+
 // ---- Lock spans
 // --------------------------------------------------------------
 
@@ -295,8 +334,15 @@ int16_t SpyClear(void* s) {
   NoteLock();
   return kTempLexOps.clear(s);
 }
+// Where the spy sits, so that its close can look at its own slot.
+int16_t g_spy_session = -1;
+int16_t g_spy_lex = -1;
+bool g_slot_free_at_close = false;
+
 int16_t SpyClose(void* s) {
   NoteLock();
+  g_slot_free_at_close = VELT_GetLexInfo(g_spy_session, g_spy_lex, nullptr,
+                                         nullptr, nullptr) == VELT_ERR_BAD_LEX;
   return kTempLexOps.close(s);
 }
 int16_t SpyFind(void* s, const char* w, bool c, char* o, int32_t n) {
@@ -328,6 +374,8 @@ TEST_F(LexCallsTest, CallsOnOneLexiconWorkWithoutTheEngineLock) {
       ->ops = &kSpyOps;
   g_ops_run = 0;
   g_ops_locked = 0;
+  g_spy_session = session_;
+  g_spy_lex = lex;
   char buffer[32];
   int32_t size;
   int16_t language;
@@ -340,6 +388,7 @@ TEST_F(LexCallsTest, CallsOnOneLexiconWorkWithoutTheEngineLock) {
   EXPECT_EQ(VELT_CloseLex(session_, lex), 0);
   EXPECT_EQ(g_ops_run, 8);
   EXPECT_EQ(g_ops_locked, 0);
+  EXPECT_TRUE(g_slot_free_at_close);  // freed before the unlocked close
   EXPECT_TRUE(LockIsFree());
 }
 
