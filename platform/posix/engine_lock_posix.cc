@@ -87,7 +87,8 @@ SharedLock* MapSharedLock() {
       close(fd);
       return nullptr;
     }
-  } else if (ftruncate(fd, sizeof(SharedLock)) != 0) {
+  } else if (fchmod(fd, 0600) != 0 ||  // whatever the umask took away
+             ftruncate(fd, sizeof(SharedLock)) != 0) {
     close(fd);
     shm_unlink(name);
     return nullptr;
