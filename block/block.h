@@ -14,6 +14,9 @@ struct Block {
   int32_t size;    // buffer capacity, NUL included
   int32_t cursor;  // byte offset where the next check or word call starts
   uint16_t owned;  // 1 when the engine allocated text and frees it at close
+  // Str_Len(text) as the block calls last left it, so that a call on a large
+  // text need not measure it; trusted only while text[length] is the NUL.
+  int32_t length;
 };
 
 struct BlockSlot {

@@ -46,11 +46,18 @@ Block* EnterBlockCall(CallFrame* frame, int16_t session_id, int16_t block_id,
   return block;
 }
 
-// Text length; the text invariant keeps it below the block's size.
-int32_t TextLength(const Block* block) { return Str_Len(block->text); }
+// The text's length, below the block's size. The block calls keep it in
+// step with their edits; it is measured again only if the NUL is not where
+// they left it.
+int32_t TextLength(Block* block) {
+  const int32_t n = block->length;
+  if (n >= 0 && n < block->size && block->text[n] == '\0') return n;
+  block->length = Str_Len(block->text);
+  return block->length;
+}
 
 // A cursor left beyond the end by a deletion counts as the end.
-int32_t CursorInText(const Block* block) {
+int32_t CursorInText(Block* block) {
   const int32_t length = TextLength(block);
   if (block->cursor > length) return length;
   return block->cursor < 0 ? 0 : block->cursor;
@@ -63,26 +70,31 @@ bool Overlaps(const Block* block, const char* s) {
 }
 
 // Removes up to n bytes at position (never past the NUL): the count removed.
-int32_t Block_Delete(char* text, int32_t position, int32_t n) {
+int32_t Block_Delete(Block* block, int32_t position, int32_t n) {
   if (n <= 0) return 0;
-  const int32_t length = Str_Len(text);
+  const int32_t length = TextLength(block);
   const int32_t k = n < length - position ? n : length - position;
+  char* text = block->text;
   std::memmove(text + position, text + position + k,
                static_cast<size_t>(length - position - k) + 1);
+  block->length = length - k;
   return k;
 }
 
 // Inserts at position when the result still leaves room for the NUL: the
 // new length, or VELT_ERR_BUFFER_TOO_SMALL with the text unchanged.
-int32_t Block_Insert(char* text, int32_t size, int32_t position,
-                     const char* insertion) {
-  const int32_t length = Str_Len(text);
-  const int32_t n = Str_Len(insertion);
-  if (int64_t{length} + n >= size) return VELT_ERR_BUFFER_TOO_SMALL;
+int32_t Block_Insert(Block* block, int32_t position, const char* insertion) {
+  const int32_t length = TextLength(block);
+  const size_t n = std::strlen(insertion);
+  if (int64_t{length} + static_cast<int64_t>(n) >= block->size) {
+    return VELT_ERR_BUFFER_TOO_SMALL;
+  }
+  char* text = block->text;
   std::memmove(text + position + n, text + position,
                static_cast<size_t>(length - position) + 1);
-  std::memcpy(text + position, insertion, static_cast<size_t>(n));
-  return length + n;
+  std::memcpy(text + position, insertion, n);
+  block->length = length + static_cast<int32_t>(n);
+  return block->length;
 }
 
 // A word or text the host passes from inside the block's own buffer would
@@ -175,6 +187,7 @@ extern "C" VELT_API int16_t VELT_CALL VELT_OpenBlock(int16_t session,
   block->text[length] = '\0';
   block->size = size;
   block->cursor = 0;
+  block->length = Str_Len(block->text);
   static_cast<BlockSlot*>(SlotTable_At(table, id))->block = block;
   return static_cast<int16_t>(id);
 }
@@ -298,10 +311,11 @@ extern "C" VELT_API int32_t VELT_CALL VELT_ReplaceBlockWord(int16_t session,
   const OutsideCopy replacement(block, word);
   if (replacement.get() == nullptr) return VELT_ERR_NO_MEMORY;
   const int64_t new_length =
-      int64_t{TextLength(block)} - n + Str_Len(replacement.get());
+      int64_t{TextLength(block)} - n +
+      static_cast<int64_t>(std::strlen(replacement.get()));
   if (new_length >= block->size) return VELT_ERR_BUFFER_TOO_SMALL;
-  Block_Delete(block->text, cursor, n);
-  return Block_Insert(block->text, block->size, cursor, replacement.get());
+  Block_Delete(block, cursor, n);
+  return Block_Insert(block, cursor, replacement.get());
 }
 
 extern "C" VELT_API int32_t VELT_CALL VELT_DelBlockWord(int16_t session,
@@ -328,7 +342,7 @@ extern "C" VELT_API int32_t VELT_CALL VELT_DelBlockWord(int16_t session,
   if (deleted != nullptr) {
     Str_CopyN(deleted, deleted_size, block->text + start, count);
   }
-  Block_Delete(block->text, start, count);
+  Block_Delete(block, start, count);
   return start;
 }
 
@@ -341,7 +355,7 @@ extern "C" VELT_API int16_t VELT_CALL VELT_DelBlockText(int16_t session,
   Block* block = EnterBlockCall(&frame, session, block_id, nullptr, &error);
   if (block == nullptr) return error;
   frame.Release();
-  Block_Delete(block->text, CursorInText(block), count);
+  Block_Delete(block, CursorInText(block), count);
   return 0;
 }
 
@@ -357,8 +371,7 @@ extern "C" VELT_API int32_t VELT_CALL VELT_InsertBlockText(int16_t session,
   if (text == nullptr) return VELT_ERR_BUFFER_TOO_SMALL;
   const OutsideCopy insertion(block, text);
   if (insertion.get() == nullptr) return VELT_ERR_NO_MEMORY;
-  return Block_Insert(block->text, block->size, CursorInText(block),
-                      insertion.get());
+  return Block_Insert(block, CursorInText(block), insertion.get());
 }
 
 extern "C" VELT_API int16_t VELT_CALL
