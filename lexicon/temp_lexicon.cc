@@ -129,9 +129,8 @@ bool FoldMerge(FoldIndex* fold) {
 }
 
 void FoldInsert(FoldIndex* fold, const char* word) {
-  if (!fold->valid) return;
   if (fold->recentCount == kRecentLimit && !FoldMerge(fold)) {
-    FoldDrop(fold);  // rebuilt by the next case-insensitive look-up
+    FoldDrop(fold);  // look-ups scan until a later change rebuilds it
     return;
   }
   const int32_t pos = FoldUpperBound(fold->recent, fold->recentCount, word);
@@ -177,11 +176,16 @@ const char* FoldFind(const FoldIndex* fold, const char* key) {
   return best;
 }
 
+// After a change: an index lost to an allocation failure is built again.
+void FoldSync(TempLex* lex) {
+  if (!lex->fold.valid) FoldBuild(lex, &lex->fold);
+}
+
 // The first entry in table order that folds equal to word. The table is
 // sorted by Str_Compare, so that entry holds the byte-wise smallest of the
-// folding-equal words, at its first position.
-int32_t FindNoCase(TempLex* lex, const char* word) {
-  if (!lex->fold.valid && !FoldBuild(lex, &lex->fold)) {
+// folding-equal words, at its first position. Only reads the lexicon.
+int32_t FindNoCase(const TempLex* lex, const char* word) {
+  if (!lex->fold.valid) {
     for (int32_t i = 0; i < lex->entries.count; ++i) {
       if (Str_CompareNoCase(EntryAt(lex, i)->word, word) == 0) return i;
     }
@@ -196,7 +200,8 @@ void FreeEntries(TempLex* lex) {
     std::free(EntryAt(lex, i)->word);
   }
   SlotTable_Clear(&lex->entries);
-  FoldDrop(&lex->fold);
+  lex->fold.count = 0;
+  lex->fold.recentCount = 0;
 }
 
 // ---- Operations table -----------------------------------------------------
@@ -246,6 +251,11 @@ int16_t TempLex_Create(int16_t language, TempLex** out) {
     std::free(lex);
     return VELT_ERR_NO_MEMORY;
   }
+  if (!FoldBuild(lex, &lex->fold)) {
+    SlotTable_Free(&lex->entries);
+    std::free(lex);
+    return VELT_ERR_NO_MEMORY;
+  }
   lex->language = language;
   *out = lex;
   return 0;
@@ -253,6 +263,7 @@ int16_t TempLex_Create(int16_t language, TempLex** out) {
 
 int16_t TempLex_Destroy(TempLex* lex) {
   FreeEntries(lex);
+  FoldDrop(&lex->fold);
   SlotTable_Free(&lex->entries);
   std::free(lex);
   return 0;
@@ -273,11 +284,15 @@ int16_t TempLex_Add(TempLex* lex, const char* word, int16_t action,
     std::free(text);
     return VELT_ERR_NO_MEMORY;
   }
-  FoldInsert(&lex->fold, text);
+  if (lex->fold.valid) {
+    FoldInsert(&lex->fold, text);
+  } else {
+    FoldSync(lex);
+  }
   return 0;
 }
 
-int16_t TempLex_Find(TempLex* lex, const char* word, bool case_sensitive,
+int16_t TempLex_Find(const TempLex* lex, const char* word, bool case_sensitive,
                      char* other_word, int32_t other_size) {
   const int32_t pos =
       case_sensitive ? FindExact(lex, word) : FindNoCase(lex, word);
@@ -296,11 +311,13 @@ int16_t TempLex_Delete(TempLex* lex, const char* word) {
   FoldRemove(&lex->fold, text);
   SlotTable_Remove(&lex->entries, pos);
   std::free(text);
+  FoldSync(lex);
   return 0;
 }
 
 int16_t TempLex_Clear(TempLex* lex) {
   FreeEntries(lex);
+  FoldSync(lex);
   return 0;
 }
 

@@ -22,17 +22,16 @@ struct LexEntry {
 };
 
 // Case-folded view of the entries for case-insensitive look-ups: word
-// pointers ordered by (Str_CompareNoCase, Str_Compare). Built on the first
-// such look-up and then kept up to date; new words first go into a short
-// sorted run that is merged into the main run when it fills up, so adding
-// words after the index exists stays cheap.
+// pointers ordered by (Str_CompareNoCase, Str_Compare). Kept up to date by
+// every change, so that look-ups only read the lexicon; new words first go
+// into a short sorted run that is merged into the main run when it fills up.
 struct FoldIndex {
   const char** words;
   int32_t count;
   int32_t capacity;
   const char** recent;
   int32_t recentCount;
-  bool valid;  // false: not built, or dropped after an allocation failure
+  bool valid;  // false after an allocation failure: look-ups then scan
 };
 
 struct TempLex {
@@ -52,8 +51,8 @@ int16_t TempLex_Add(TempLex* lex, const char* word, int16_t action,
                     const char* other_word);
 // The action of the first matching entry in table order, copying its other
 // word into other_word (when given and other_size >= 1);
-// VELT_ERR_WORD_NOT_FOUND when none matches.
-int16_t TempLex_Find(TempLex* lex, const char* word, bool case_sensitive,
+// VELT_ERR_WORD_NOT_FOUND when none matches. Reads the lexicon only.
+int16_t TempLex_Find(const TempLex* lex, const char* word, bool case_sensitive,
                      char* other_word, int32_t other_size);
 // Removes the first entry holding exactly the word: 0 or
 // VELT_ERR_WORD_NOT_FOUND.

@@ -160,7 +160,7 @@ TEST_F(TempLexTest, ClearEmptiesButKeepsCapacityAndLanguage) {
   for (int i = 0; i < 40; ++i) {
     ASSERT_EQ(TempLex_Add(lex_, std::to_string(i).c_str(), 'i', nullptr), 0);
   }
-  EXPECT_EQ(TempLex_Find(lex_, "7", false, nullptr, 0), 'i');  // builds index
+  EXPECT_EQ(TempLex_Find(lex_, "7", false, nullptr, 0), 'i');
   const int32_t capacity = lex_->entries.capacity;
   EXPECT_EQ(TempLex_Clear(lex_), 0);
   EXPECT_EQ(TempLex_Count(lex_), 0);
@@ -280,11 +280,9 @@ TEST_F(TempLexTest, FoldedFindReturnsTheEntryAPlainScanFinds) {
   EXPECT_GT(found, 1000);  // the run exercised real matches
 }
 
-TEST_F(TempLexTest, FoldedIndexSurvivesManyAddsAfterItWasBuilt) {
-  // Enough adds after the first folded look-up to merge the recent run
-  // several times, in an order that scatters the words over the index.
-  ASSERT_EQ(TempLex_Find(lex_, "w0", false, nullptr, 0),
-            VELT_ERR_WORD_NOT_FOUND);
+TEST_F(TempLexTest, FoldedIndexFollowsManyScatteredAdds) {
+  // Enough adds to merge the recent run into the main run several times, in
+  // an order that scatters the words over the index.
   for (int i = 0; i < 2000; ++i) {
     std::string word =
         (i % 3 == 0 ? "W" : "w") + std::to_string(i * 7919 % 2000);
