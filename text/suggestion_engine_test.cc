@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -335,6 +337,58 @@ TEST_F(SuggestTest, LaterLexiconIsAskedFirst) {
     VELT_CloseLex(session_, second);
     VELT_CloseLex(session_, first);
   }
+}
+
+// The depth decides which segments of a compressed lexicon are searched:
+// "xeb" against the key "zeb" scores 73, so the segment opens from depth 27.
+TEST_F(SuggestTest, DepthReachesTheCompressedLexiconSearch) {
+  const std::filesystem::path dir =
+      std::filesystem::temp_directory_path() /
+      ("velt_suggest_depth_" +
+       std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
+       std::to_string(session_));
+  std::filesystem::create_directories(dir);
+  const std::string list = (dir / "words.txt").string();
+  const std::string clx = (dir / "words.clx").string();
+  {
+    std::ofstream out(list, std::ios::binary);
+    out << "quill\r\nzebra\r\n";  // key "qui" opens only from depth 94
+  }
+  uint32_t lines = 0;
+  ASSERT_EQ(
+      VELT_CompressLexInit(session_, clx.c_str(), nullptr, 0x656E, &lines), 0);
+  ASSERT_EQ(VELT_CompressLexFile(session_, list.c_str(), &lines), 0);
+  ASSERT_EQ(VELT_CompressLexEnd(session_), 0);
+  const int16_t lex = VELT_OpenLex(session_, clx.c_str(), 0);
+  ASSERT_GE(lex, 0);
+
+  struct Case {
+    int16_t depth;
+    Words words;
+  };
+  const Case kCases[] = {{20, {}},
+                         {26, {}},
+                         {27, {"zebra"}},
+                         {93, {"zebra"}},
+                         {94, {"zebra", "quill"}}};
+  for (const Case& c : kCases) {
+    char buffer[64];
+    int16_t scores[4] = {kNoScore, kNoScore, kNoScore, kNoScore};
+    ASSERT_EQ(VELT_Suggest(session_, "xebra", c.depth, buffer, sizeof buffer,
+                           scores, 4),
+              0);
+    Words words;
+    for (const char* p = buffer; *p != '\0'; p += std::strlen(p) + 1) {
+      words.push_back(p);
+    }
+    EXPECT_EQ(words, c.words) << c.depth;
+    if (!words.empty()) {
+      EXPECT_EQ(scores[0], 84);
+    }
+  }
+  VELT_CloseLex(session_, lex);
+  std::error_code ignored;
+  std::filesystem::remove_all(dir, ignored);
 }
 
 // A lexicon kind that records what the driver asks of it.
