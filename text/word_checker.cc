@@ -182,16 +182,19 @@ int16_t SplitIntoWords(const char* norm, int32_t n, int16_t whole_result,
 
 // Checks norm part by part between hyphens or apostrophes; *split ends on
 // the first part that fails, or 0 when none does.
-int16_t CheckParts(const char* norm, Lexicon** lexicons, uint32_t options,
-                   char* other, int32_t other_size, int32_t* split,
-                   VariantBudget* budget) {
+int16_t CheckParts(const char* norm, int16_t whole_result, Lexicon** lexicons,
+                   uint32_t options, char* other, int32_t other_size,
+                   int32_t* split, VariantBudget* budget) {
   char part[kWordSize];
   const char* p = norm;
   int16_t r = 0;
   for (;;) {
     if (split != nullptr) *split = static_cast<int32_t>(p - norm);
     const char* next = SplitPart(p, options, part);
-    r = CoreCheck(part, lexicons, options, other, other_size, budget);
+    // A word without separators is its only part, just checked as a whole.
+    r = (p == norm && *next == '\0')
+            ? whole_result
+            : CoreCheck(part, lexicons, options, other, other_size, budget);
     if ((r & kMisspelled) != 0) return kMisspelled;
     if (*next == '\0') {
       // Every part passed: a problem found later concerns the whole word.
@@ -211,6 +214,12 @@ int32_t WordStart(const char* text, int32_t position) {
   const char* p = text + position;
   while (*p != '\0' && !IsAlnum(*p)) ++p;
   return static_cast<int32_t>(p - text);
+}
+
+// The first byte of the word at or after position, or -3.
+int32_t WordAfter(const char* text, int32_t position) {
+  const int32_t start = WordStart(text, position);
+  return text[start] == '\0' ? VELT_ERR_WORD_NOT_FOUND : start;
 }
 
 // The doubled word must follow the previous one across blanks only.
@@ -379,8 +388,8 @@ int16_t CheckOneWord(const char* word, Lexicon** lexicons, uint32_t options,
       result = split_result;
     } else if ((options & (VELT_OPT_SPLIT_HYPHENATED_WORDS |
                            VELT_OPT_SPLIT_CONTRACTED_WORDS)) != 0) {
-      result = CheckParts(norm, lexicons, options, other, other_size, split,
-                          &budget);
+      result = CheckParts(norm, whole, lexicons, options, other, other_size,
+                          split, &budget);
     } else {
       result = kMisspelled;
     }
@@ -444,9 +453,8 @@ int16_t CheckText(const char* text, Lexicon** lexicons, uint32_t options,
 
   // The cursor moves to the first byte of the word it examines, so that a
   // reported word can be replaced or deleted right at the cursor.
-  if (GetWord(text, *cursor, word, word_size) < 0) {
-    return VELT_RESULT_END_OF_BLOCK;
-  }
+  int32_t length = GetWord(text, *cursor, word, word_size);
+  if (length < 0) return VELT_RESULT_END_OF_BLOCK;
   *cursor = WordStart(text, *cursor);
   char prev[kWordSize];
   prev[0] = '\0';
@@ -474,12 +482,14 @@ int16_t CheckText(const char* text, Lexicon** lexicons, uint32_t options,
     }
     if (r != 0) return r;
     CopyWord(prev, word, kWordSize);
-    const int32_t next = NextWordPos(text, *cursor);
+    // A 64-byte word buffer holds just what NextWordPos would scan again.
+    const int32_t next = word_size == kWordSize
+                             ? WordAfter(text, *cursor + length)
+                             : NextWordPos(text, *cursor);
     if (next < 0) return VELT_RESULT_END_OF_BLOCK;
     *cursor = next;
-    if (GetWord(text, next, word, word_size) < 0) {
-      return VELT_RESULT_END_OF_BLOCK;
-    }
+    length = GetWord(text, next, word, word_size);
+    if (length < 0) return VELT_RESULT_END_OF_BLOCK;
   }
 }
 
