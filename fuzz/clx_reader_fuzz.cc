@@ -1,7 +1,8 @@
 // Invariant: any byte string opened as a compressed lexicon is either refused
 // with a negative code and nothing left allocated, or gives a lexicon whose
-// look-ups return 105 or -3 and whose candidate search returns 0 or an error,
-// without reading or writing outside any buffer.
+// look-ups return 105 or -3 (the front-coded segment search agreeing with
+// the full scan) and whose candidate search returns 0 or an error, without
+// reading or writing outside any buffer.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -12,6 +13,7 @@
 #include <string>
 
 #include "lexicon/compressed_lexicon.h"
+#include "lexicon/segment_search.h"
 #include "text/suggestion_list.h"
 #include "velt.h"
 
@@ -70,6 +72,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (bool exact : {true, false}) {
       const int16_t found = kCmpLexOps.find(lex, word, exact, nullptr, 0);
       Check(found == kActionIgnore || found == VELT_ERR_WORD_NOT_FOUND);
+      // The front-coded search answers as the scan that rebuilds every word.
+      SegmentRecord* seg = lex->directory[i];
+      if (loadSeg(lex, seg) == 0) {
+        Check(CmpLex_SearchSegment(seg, &lex->suffix1, &lex->suffix2, word,
+                                   exact) ==
+              CmpLex_ScanSegment(seg, &lex->suffix1, &lex->suffix2, word,
+                                 exact ? nullptr : CmpLex_MatchNoCase,
+                                 nullptr));
+      }
     }
   }
   for (const char* w : kWords) {

@@ -36,15 +36,28 @@ void WriteFile(const std::string& path, const std::string& bytes) {
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
-// The words of a list as the compressor reads them: lines ended by CR LF,
+// The words of a list as the compressor reads them: lines ended by the pair
+// CR LF (a CR right after a CR starts no new pair), cut after 127 bytes,
 // empty and '#' lines skipped, an unended last line ignored.
 std::vector<std::string> Words(const std::string& list) {
   std::vector<std::string> words;
-  size_t start = 0;
-  for (size_t end; (end = list.find("\r\n", start)) != std::string::npos;
-       start = end + 2) {
-    std::string line = list.substr(start, end - start);
-    if (!line.empty() && line[0] != '#') words.push_back(line);
+  std::string line;
+  int matched = 0;
+  for (char c : list) {
+    static const char kLineEnd[2] = {'\r', '\n'};
+    line += c;
+    bool ended = false;
+    if (c == kLineEnd[matched]) {
+      ended = ++matched == 2;
+    } else {
+      matched = 0;
+    }
+    if (ended) line.resize(line.size() - 2);
+    if (ended || line.size() == 127) {
+      if (!line.empty() && line[0] != '#') words.push_back(line);
+      line.clear();
+      matched = 0;
+    }
   }
   return words;
 }

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "lexicon/buf_file.h"
+#include "lexicon/segment_search.h"
 #include "text/char_class.h"
 #include "text/string_util.h"
 #include "velt.h"
@@ -289,10 +290,6 @@ bool IsShortWord(const char* word) {
   return word[0] == '\0' || word[1] == '\0' || word[2] == '\0';
 }
 
-int MatchNoCase(const char* target, const char* word, void* /*context*/) {
-  return Str_CompareNoCase(target, word) == 0 ? 0 : 1;
-}
-
 int OfferWord(const char* target, const char* word, void* context) {
   OfferCandidate(target, word, static_cast<CandidateSink*>(context));
   return 1;
@@ -303,9 +300,8 @@ bool SearchSegment(CmpLex* lex, int32_t index, const char* word,
                    bool case_sensitive) {
   SegmentRecord* seg = lex->directory[index];
   if (loadSeg(lex, seg) < 0) return false;
-  return CmpLex_ScanSegment(seg, &lex->suffix1, &lex->suffix2, word,
-                            case_sensitive ? nullptr : MatchNoCase,
-                            nullptr) == 1;
+  return CmpLex_SearchSegment(seg, &lex->suffix1, &lex->suffix2, word,
+                              case_sensitive) == 1;
 }
 
 int16_t CmpFind(void* state, const char* word, bool case_sensitive,

@@ -13,7 +13,9 @@
 
 #include "lexicon/file_test_fixtures.h"
 #include "lexicon/lexicon_compressor.h"
+#include "lexicon/segment_search.h"
 #include "tests/log_capture.h"
+#include "text/char_class.h"
 #include "velt.h"
 
 namespace velt {
@@ -441,6 +443,41 @@ TEST_F(CmpLexTest, EditingOperationsAreRefused) {
   EXPECT_EQ(Lex_GetLanguage(&lex), 0x616D);
   EXPECT_EQ(Lex_Find(&lex, "word", true, buffer, sizeof buffer), kActionIgnore);
   EXPECT_STREQ(buffer, "keep");
+}
+
+// The front-coded search must answer as a scan that rebuilds every word,
+// on sound and on damaged segments alike.
+TEST_F(CmpLexTest, SegmentSearchAgreesWithTheFullScan) {
+  Compress(SampleWords(), {"ing", "s", "ed", "es"});
+  const std::string file = ReadFileBytes(path_);
+  std::vector<std::string> targets = SampleWords();
+  for (const std::string& w : SampleWords()) {
+    targets.push_back(w + "s");
+    targets.push_back(w.substr(0, w.size() - 1));
+    std::string upper = w;
+    for (char& c : upper) c = ToUpper(c);
+    targets.push_back(upper);
+  }
+  for (size_t i = 0; i <= file.size(); ++i) {
+    std::string damaged = file;
+    if (i < file.size()) damaged[i] = static_cast<char>(damaged[i] ^ 0x41);
+    if (Open(damaged) != 0) continue;
+    for (int32_t s = 0; s < lex_->count; ++s) {
+      SegmentRecord* seg = lex_->directory[s];
+      if (loadSeg(lex_, seg) != 0) continue;
+      for (const std::string& t : targets) {
+        for (bool exact : {true, false}) {
+          const int full =
+              CmpLex_ScanSegment(seg, &lex_->suffix1, &lex_->suffix2, t.c_str(),
+                                 exact ? nullptr : CmpLex_MatchNoCase, nullptr);
+          ASSERT_EQ(CmpLex_SearchSegment(seg, &lex_->suffix1, &lex_->suffix2,
+                                         t.c_str(), exact),
+                    full)
+              << "byte " << i << " target " << t << " exact " << exact;
+        }
+      }
+    }
+  }
 }
 
 // Every damage a file can take on its way: cut at each length, each byte

@@ -1,0 +1,134 @@
+// Segment look-up by front coding. The search keeps how many leading bytes
+// of the current word equal the target's (after case folding when case does
+// not count). A word that keeps its predecessor's byte at that position
+// differs from the target there as its predecessor did, so it is only
+// checked for damage, never rebuilt or compared.
+#include "lexicon/segment_search.h"
+
+#include <cstring>
+
+#include "text/char_class.h"
+#include "text/string_util.h"
+
+namespace velt {
+namespace {
+
+constexpr int32_t kMaxWordLength = 63;
+
+inline bool SameByte(uint8_t a, uint8_t b, bool fold) {
+  return fold ? ToLower(static_cast<char>(a)) == ToLower(static_cast<char>(b))
+              : a == b;
+}
+
+// Index of the lowest byte whose top bit is set in mask (little-endian
+// byte order, as the memcpy above loads them).
+inline int LowestByteIndex(uint64_t mask) {
+  int index = 0;
+  while ((mask & 0x80) == 0) {
+    mask >>= 8;
+    ++index;
+  }
+  return index;
+}
+
+}  // namespace
+
+int CmpLex_MatchNoCase(const char* target, const char* word, void* /*ctx*/) {
+  return Str_CompareNoCase(target, word) == 0 ? 0 : 1;
+}
+
+int CmpLex_SearchSegment(const SegmentRecord* seg, const SuffixTable* suffix1,
+                         const SuffixTable* suffix2, const char* target,
+                         bool case_sensitive) {
+  const bool fold = !case_sensitive;
+  const auto* t = reinterpret_cast<const uint8_t*>(target);
+  // The shortcut needs a target that begins with the segment's key.
+  bool key_matches = Str_Len(target) >= kClxKeySize;
+  for (int i = 0; key_matches && i < kClxKeySize; ++i) {
+    key_matches = SameByte(seg->key[i], t[i], fold);
+  }
+  if (!key_matches) {
+    return CmpLex_ScanSegment(seg, suffix1, suffix2, target,
+                              fold ? CmpLex_MatchNoCase : nullptr, nullptr);
+  }
+  int32_t match = kClxKeySize;   // leading bytes the word shares with target
+  int32_t length = kClxKeySize;  // of the current word
+  const uint8_t* p = seg->data;
+  const uint8_t* const end = p + seg->size;
+  while (p < end) {
+    int32_t pos = kClxKeySize + *p++;
+    if (pos > length) return 0;  // as the full scan: damage ends the search
+    // 0: equal so far; -1: differs (exact: sorts before the target).
+    int order = pos <= match ? 0 : -1;
+    int32_t new_match = order == 0 ? pos : match;
+    if (order != 0) {
+      // Known to differ: only the end of the word matters. Eight bytes at a
+      // time while the segment has them: the first byte below 32 is exact.
+      while (end - p >= 8) {
+        uint64_t bytes;
+        std::memcpy(&bytes, p, 8);
+        const uint64_t low =
+            (bytes - 0x2020202020202020ull) & ~bytes & 0x8080808080808080ull;
+        if (low != 0) {
+          const int run = LowestByteIndex(low);
+          p += run;
+          pos += run;
+          break;
+        }
+        p += 8;
+        pos += 8;
+      }
+      if (pos > kMaxWordLength) return 0;
+    }
+    for (;;) {
+      if (p >= end) return 0;
+      const uint8_t unit = *p++;
+      if (unit >= 32) {
+        if (pos >= kMaxWordLength) return 0;
+        if (order == 0) {
+          if (SameByte(unit, t[pos], fold)) {
+            ++new_match;
+          } else if (fold || unit < t[pos]) {
+            order = -1;
+          } else {
+            return 0;  // sorts after the target: no later word can match
+          }
+        }
+        ++pos;
+        continue;
+      }
+      if (unit != 0) {
+        const SuffixTable* table = suffix1;
+        int32_t index = unit - 2;
+        if (unit == 1) {
+          if (p >= end) return 0;
+          table = suffix2;
+          index = *p++;
+        }
+        if (index >= table->count) return 0;
+        const auto* text =
+            reinterpret_cast<const uint8_t*>(table->texts[index]);
+        const int32_t text_length =
+            static_cast<int32_t>(std::strlen(table->texts[index]));
+        if (pos + text_length > kMaxWordLength) return 0;
+        for (int32_t i = 0; order == 0 && i < text_length; ++i) {
+          if (SameByte(text[i], t[pos + i], fold)) {
+            ++new_match;
+          } else if (fold || text[i] < t[pos + i]) {
+            order = -1;
+          } else {
+            return 0;
+          }
+        }
+        pos += text_length;
+      }
+      break;
+    }
+    length = pos;
+    if (order == 0 && t[pos] == '\0') return 1;
+    match = new_match;
+  }
+  return 0;
+}
+
+}  // namespace velt

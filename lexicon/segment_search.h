@@ -1,0 +1,23 @@
+// Looking a word up in one loaded segment of a compressed lexicon without
+// rebuilding every word: the front coding tells which words cannot match.
+#ifndef VELT_LEXICON_SEGMENT_SEARCH_H_
+#define VELT_LEXICON_SEGMENT_SEARCH_H_
+
+#include "lexicon/compressed_lexicon.h"
+
+namespace velt {
+
+// 1 when the segment holds target, else 0: the same answer as
+// CmpLex_ScanSegment without a callback (case_sensitive) or with a callback
+// that matches under Str_CompareNoCase, damaged entries included.
+int CmpLex_SearchSegment(const SegmentRecord* seg, const SuffixTable* suffix1,
+                         const SuffixTable* suffix2, const char* target,
+                         bool case_sensitive);
+
+// The callback of a case-insensitive scan: 0 (stop, found) when the words
+// are equal under Str_CompareNoCase, else 1.
+int CmpLex_MatchNoCase(const char* target, const char* word, void* context);
+
+}  // namespace velt
+
+#endif  // VELT_LEXICON_SEGMENT_SEARCH_H_
