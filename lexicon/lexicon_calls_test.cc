@@ -58,6 +58,20 @@ class LexCallsTest : public ::testing::Test {
     return buffer;
   }
 
+  struct Info {
+    int16_t rc;
+    int32_t size;
+    int16_t format;
+    int16_t language;
+    bool operator==(const Info&) const = default;
+  };
+  Info GetInfo(int16_t lex) {
+    Info info = {0, 0, -1, 0};
+    info.rc = VELT_GetLexInfo(session_, lex, &info.size, &info.format,
+                              &info.language);
+    return info;
+  }
+
   LogCapture log_;
   int16_t session_ = -1;
   std::vector<std::string> files_;
@@ -80,13 +94,7 @@ TEST_F(LexCallsTest, TemporaryLexiconsAreNamedInTheLogAndIdsAreReused) {
                              "VELT_CreateLex: temporary lex created; id=1",
                              "VELT_CreateLex: temporary lex created; id=3",
                          }));
-  int32_t size = 0;
-  int16_t format = 0;
-  int16_t language = 0;
-  EXPECT_EQ(VELT_GetLexInfo(session_, 1, &size, &format, &language), 0);
-  EXPECT_EQ(size, 1);
-  EXPECT_EQ(format, 1);
-  EXPECT_EQ(language, 0x6465);
+  EXPECT_EQ(GetInfo(1), (Info{0, 1, 1, 0x6465}));
   EXPECT_EQ(VELT_GetLexInfo(session_, 1, nullptr, nullptr, nullptr), 0);
 }
 
@@ -249,13 +257,7 @@ TEST_F(LexCallsTest, OpenRecognisesFilesAndLeavesNoSlotBehindOnFailure) {
   lines = log_.Take();
   ASSERT_FALSE(lines.empty());
   EXPECT_EQ(lines.back(), "VELT_OpenLex: " + empty_path + " opened; id=0");
-  int32_t size = 0;
-  int16_t format = 0;
-  int16_t language = 0;
-  EXPECT_EQ(VELT_GetLexInfo(session_, 0, &size, &format, &language), 0);
-  EXPECT_EQ(size, 1);
-  EXPECT_EQ(format, 1);
-  EXPECT_EQ(language, VELT_LANGUAGE_UNSPECIFIED);
+  EXPECT_EQ(GetInfo(0), (Info{0, 1, 1, VELT_LANGUAGE_UNSPECIFIED}));
   EXPECT_EQ(List(0), "\0"s);
 }
 
@@ -271,13 +273,7 @@ TEST_F(LexCallsTest, CompressedLexiconIsReadOnlyAndLeavesOtherWordAlone) {
   const int16_t lex = VELT_OpenLex(session_, clx.c_str(), 0);
   ASSERT_GE(lex, 0);
 
-  int32_t size = 0;
-  int16_t format = 1;
-  int16_t language = 0;
-  EXPECT_EQ(VELT_GetLexInfo(session_, lex, &size, &format, &language), 0);
-  EXPECT_EQ(size, VELT_ERR_UNSUPPORTED);
-  EXPECT_EQ(format, 0);
-  EXPECT_EQ(language, 0x6465);
+  EXPECT_EQ(GetInfo(lex), (Info{0, VELT_ERR_UNSUPPORTED, 0, 0x6465}));
 
   char other[8] = "keep";
   char list[64];
