@@ -94,6 +94,9 @@ void FormatEntry(const LexEntry* entry, bool bare, char* line) {
       }
     }
   }
+  // A final CR would run into the line's CR LF (CR CR LF ends no line) and
+  // swallow the next entry; only a damaged file's cut line ends in one.
+  while (n > 0 && line[n - 1] == '\r') --n;
   line[n] = '\0';
 }
 
