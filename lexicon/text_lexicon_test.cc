@@ -403,6 +403,20 @@ TEST_F(TextLexTest, OddAndDamagedFilesOpenOrFailCleanly) {
   }
 }
 
+// A damaged file's line cut right after a CR gives an entry ending in CR;
+// written back as is, it would run into its CR LF and swallow the next line.
+TEST_F(TextLexTest, EntryEndingInCrDoesNotSwallowTheNextLine) {
+  const std::string cut = std::string(90, 'w') + "\ta" + std::string(37, 'o');
+  WriteFileBytes(path_, "#LID 24941\r\n" + cut + "\r\nnext\r\n");
+  TextLex* lex = Open(path_);
+  ASSERT_NE(lex, nullptr);
+  ASSERT_EQ(TempLex_Count(lex->entries), 2);
+  ASSERT_EQ(Add(lex, "zz"), 0);
+  Close(lex);
+  EXPECT_EQ(Reopened(), "\nnext\ti|" + std::string(79, 'w') + "\ta" +
+                            std::string(37, 'o') + "|zz\ti");
+}
+
 // The file layer fails at each point of a save in turn: the change fails,
 // the dictionary on disk is byte for byte the old one, memory matches it,
 // and no temporary file is left.
