@@ -249,6 +249,28 @@ BENCHMARK(BM_AllCapitalsVariants)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 
+// Accented words of the list written in plain capitals, as a text in
+// capitals has them: found through their accent variants.
+void BM_CapitalsOfAccentedWords(benchmark::State& state) {
+  Corpus& c = TheCorpus();
+  VELT_SetOption(c.session, VELT_OPT_ALLOW_ACCENTED_CAPS, 0);
+  const char* const kWords[] = {"BOUTONNIERES", "GEWURZTRAMINER", "CHATELAINES",
+                                "THESSALONIKI", "ECLAIR",         "FIANCEE"};
+  int64_t found = 0;
+  char other[64];
+  for (auto _ : state) {
+    found = 0;
+    for (const char* w : kWords) {
+      if (VELT_CheckWord(c.session, w, other, sizeof other) == 0) ++found;
+    }
+  }
+  state.counters["found"] = static_cast<double>(found);
+  state.SetItemsProcessed(state.iterations() *
+                          static_cast<int64_t>(std::size(kWords)));
+  VELT_SetOption(c.session, VELT_OPT_ALLOW_ACCENTED_CAPS, 1);
+}
+BENCHMARK(BM_CapitalsOfAccentedWords)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 BENCHMARK_MAIN();

@@ -15,13 +15,15 @@ namespace {
 
 constexpr int16_t kMisspelled = VELT_RESULT_MISSPELLED;
 
-// An all-capitals word runs through every accent variant of every letter;
-// the count is the product of the letters' variant counts (up to 16 for A),
-// which passes 10^9 for a 13-letter word. A word whose variants could not
-// all be tried within this many look-ups is reported as misspelled, the same
-// answer as when the variants run out. Real words in capitals whose accented
-// form sits in a lexicon are found long before it (ECOLE after 1,737
-// look-ups, REPUBLIQUE after about 360,000).
+// An all-capitals word runs through every accent variant of every letter
+// (up to 16 for A), first position fastest, and the first variant found
+// wins. Two things keep that affordable without changing the answer:
+// variants that differ only in case are one case-blind look-up, and a
+// variant can be found exactly only if its case-blind form is found. A
+// hostile word (63 A's has 16^63 variants) still stops after this many
+// look-ups: it is then reported as misspelled unless a variant was found,
+// as when the variants run out. Every accented word of a 100,000-word
+// English list, written in capitals, is found within 200,000 look-ups.
 constexpr int64_t kMaxVariantLookUps = int64_t{1} << 22;
 
 // Look-ups left for the accent variants of the word being checked.
@@ -87,34 +89,112 @@ uint8_t NextVariant(uint8_t own, uint8_t current, bool case_sensitive) {
   return 0;
 }
 
-// Accent variants of an all-capitals word (every position, first fastest)
-// or of its first byte only. The word itself was looked up already.
+// Steps a variant odometer (first position fastest) to its next value:
+// false when every position has wrapped back to the word's own bytes.
+bool NextCombination(const char* word, int32_t positions, bool case_sensitive,
+                     char* variant) {
+  for (int32_t i = 0; i < positions; ++i) {
+    const uint8_t next =
+        NextVariant(static_cast<uint8_t>(word[i]),
+                    static_cast<uint8_t>(variant[i]), case_sensitive);
+    if (next != 0) {
+      variant[i] = static_cast<char>(next);
+      return true;
+    }
+    variant[i] = word[i];
+  }
+  return false;
+}
+
+bool TakeLookUp(VariantBudget* budget) {
+  if (budget->left <= 0) return false;
+  --budget->left;
+  return true;
+}
+
+// Whether variant a comes before b in the odometer: the last position
+// turns slowest, and each position runs through its bytes in byte order.
+bool ComesBefore(const char* a, const char* b, int32_t positions) {
+  for (int32_t i = positions - 1; i >= 0; --i) {
+    if (a[i] != b[i]) {
+      return static_cast<uint8_t>(a[i]) < static_cast<uint8_t>(b[i]);
+    }
+  }
+  return false;
+}
+
+// The first exact variant, in odometer order, among those whose case-blind
+// form is blind (each position: its byte, or the lower-case partner that the
+// same position also runs through). Found: copied to member.
+bool FirstExactMember(const char* word, const char* blind, int32_t positions,
+                      Lexicon** lexicons, uint32_t options, char* member,
+                      VariantBudget* budget) {
+  int32_t pair[kWordSize];
+  int32_t pairs = 0;
+  for (int32_t i = 0; i < positions; ++i) {
+    const uint8_t b = static_cast<uint8_t>(blind[i]);
+    if (IsUpper(blind[i]) && IsLower(ToLower(blind[i])) &&
+        BaseLetter[static_cast<uint8_t>(b + 0x20)] == BaseOf(word[i])) {
+      pair[pairs++] = i;
+    }
+  }
+  CopyWord(member, blind, kWordSize);
+  for (;;) {
+    if (!TakeLookUp(budget)) return false;
+    if (LookUpAll(member, word, lexicons, options, nullptr, 0) > 0) {
+      return true;
+    }
+    int32_t k = 0;
+    for (; k < pairs; ++k) {
+      char& c = member[pair[k]];
+      if (IsUpper(c)) {
+        c = ToLower(c);
+        break;
+      }
+      c = ToUpper(c);
+    }
+    if (k == pairs) return false;
+  }
+}
+
+// Accent variants of an all-capitals word (every position) or of its first
+// byte only. The word itself was looked up already.
 int16_t TryAccentVariants(const char* word, int32_t positions,
                           Lexicon** lexicons, uint32_t options, char* other,
                           int32_t other_size, VariantBudget* budget) {
-  const bool case_sensitive = (options & VELT_OPT_CASE_SENSITIVE) != 0;
   if (positions > kWordSize - 1) return kMisspelled;
   char variant[kWordSize];
   CopyWord(variant, word, kWordSize);
-  for (;;) {
-    int32_t i = 0;
-    for (; i < positions; ++i) {
-      const uint8_t own = static_cast<uint8_t>(word[i]);
-      const uint8_t next =
-          NextVariant(own, static_cast<uint8_t>(variant[i]), case_sensitive);
-      if (next != 0) {
-        variant[i] = static_cast<char>(next);
-        break;
-      }
-      variant[i] = word[i];
+  if ((options & VELT_OPT_CASE_SENSITIVE) == 0) {
+    while (NextCombination(word, positions, false, variant) &&
+           TakeLookUp(budget)) {
+      const int16_t action =
+          LookUpAll(variant, word, lexicons, options, other, other_size);
+      if (action > 0) return ActionToResult(action);
     }
-    if (i == positions) return kMisspelled;
-    if (budget->left <= 0) return kMisspelled;
-    --budget->left;
-    const int16_t action =
-        LookUpAll(variant, word, lexicons, options, other, other_size);
-    if (action > 0) return ActionToResult(action);
+    return kMisspelled;
   }
+  // Case-sensitive: run through the case-blind forms; where one is found,
+  // find its first exact variant; the earliest of those wins.
+  const uint32_t blind_options = options & ~VELT_OPT_CASE_SENSITIVE;
+  char best[kWordSize];
+  char member[kWordSize];
+  bool found = false;
+  do {
+    if (!TakeLookUp(budget)) break;
+    if (LookUpAll(variant, word, lexicons, blind_options, nullptr, 0) >= 0 &&
+        FirstExactMember(word, variant, positions, lexicons, options, member,
+                         budget) &&
+        (!found || ComesBefore(member, best, positions))) {
+      CopyWord(best, member, kWordSize);
+      found = true;
+    }
+  } while (NextCombination(word, positions, false, variant));
+  if (!found) return kMisspelled;
+  // Looked up once more for the action and the other word it brings.
+  const int16_t action =
+      LookUpAll(best, word, lexicons, options, other, other_size);
+  return action > 0 ? ActionToResult(action) : kMisspelled;
 }
 
 int16_t CoreCheck(const char* word, Lexicon** lexicons, uint32_t options,

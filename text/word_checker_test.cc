@@ -11,6 +11,7 @@
 
 #include "lexicon/lexicon.h"
 #include "lexicon/temp_lexicon.h"
+#include "text/char_class.h"
 #include "text/string_util.h"
 #include "velt.h"
 
@@ -389,6 +390,98 @@ TEST(CheckWordTest, SmallAllCapitalsWordTriesEveryVariant) {
   Lexicons none({}, {"zz"});
   EXPECT_EQ(1, CheckWordCore("BE", none.get(), kNoAccentedCaps, nullptr, 0));
   EXPECT_LE(none.words_only_look_ups(), 3 + 20);
+}
+
+// The variant search written out plainly: every combination in odometer
+// order, the first found wins.
+int16_t PlainVariantSearch(const char* word, Lexicon** lexicons,
+                           uint32_t options, char* other, int32_t other_size) {
+  int16_t a = LookUpAll(word, word, lexicons, options, other, other_size);
+  if (a > 0) return ActionToResult(a);
+  if ((options & VELT_OPT_CASE_SENSITIVE) != 0) {
+    std::string lowered = word;
+    if (IsUpper(lowered[0])) {
+      lowered[0] = ToLower(lowered[0]);
+      a = LookUpAll(lowered.c_str(), word, lexicons, options, other,
+                    other_size);
+      if (a > 0) return ActionToResult(a);
+    }
+    bool has_lower = false;
+    for (const char* p = word; *p != '\0'; ++p) has_lower |= IsLower(*p);
+    if (!has_lower) {
+      a = LookUpAll(word, word, lexicons, options & ~VELT_OPT_CASE_SENSITIVE,
+                    other, other_size);
+      if (a > 0) return ActionToResult(a);
+    }
+  }
+  bool all_upper = true;
+  for (const char* p = word; *p != '\0'; ++p) all_upper &= IsUpper(*p);
+  const size_t positions = all_upper ? std::strlen(word) : 1;
+  if (!IsUpper(word[0])) return 1;
+  std::string v = word;
+  for (;;) {
+    size_t i = 0;
+    for (; i < positions; ++i) {
+      const uint8_t next =
+          NextAccentVariant(BaseOf(word[i]), static_cast<uint8_t>(v[i]));
+      if (next != 0) {
+        v[i] = static_cast<char>(next);
+        break;
+      }
+      v[i] = word[i];
+    }
+    if (i == positions) return 1;
+    a = LookUpAll(v.c_str(), word, lexicons, options, other, other_size);
+    if (a > 0) return ActionToResult(a);
+  }
+}
+
+TEST(CheckWordTest, VariantSearchAgreesWithTryingEveryCombination) {
+  // Short words over letters with many accented forms, and lexicons of
+  // random case and accent forms of them with random actions.
+  const std::vector<std::string> kForms = {
+      "A",    "a",    "\xC0", "\xC1", "\xC5", "\xE0", "\xE1", "\xE5", "E",
+      "e",    "\xC9", "\xE9", "\xCB", "\xEB", "Y",    "y",    "\xDD", "\xFD",
+      "\xFF", "S",    "s",    "\xDF", "N",    "n",    "\xD1", "\xF1"};
+  const char kCapitals[] = {'A', 'E', 'Y', 'S', 'N'};
+  const char kActions[] = {'i', 'i', 'i', 'e', 'a', 'A', 'c', 'C'};
+  uint32_t seed = 12345;
+  auto next = [&seed](uint32_t n) {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 16) % n;
+  };
+  for (int round = 0; round < 40; ++round) {
+    std::vector<Entry> entries;
+    std::vector<std::string> texts;
+    for (int e = 0; e < 12; ++e) {
+      std::string w;
+      const uint32_t len = 1 + next(3);
+      for (uint32_t k = 0; k < len; ++k) w += kForms[next(kForms.size())];
+      texts.push_back(w);
+    }
+    for (const std::string& w : texts) {
+      entries.push_back(
+          {w.c_str(), static_cast<int16_t>(kActions[next(8)]), "x\xE9Y"});
+    }
+    Lexicons lexicons({entries});
+    for (int t = 0; t < 12; ++t) {
+      std::string word;
+      const uint32_t len = 1 + next(3);
+      for (uint32_t k = 0; k < len; ++k) word += kCapitals[next(5)];
+      if (next(4) == 0) word[word.size() - 1] = 'e';  // first byte only
+      for (uint32_t options :
+           {kNoAccentedCaps, kNoAccentedCaps & ~VELT_OPT_CASE_SENSITIVE}) {
+        char fast[64] = "start";
+        char plain[64] = "start";
+        const int16_t expected = PlainVariantSearch(
+            word.c_str(), lexicons.get(), options, plain, sizeof plain);
+        EXPECT_EQ(expected, CheckWordCore(word.c_str(), lexicons.get(), options,
+                                          fast, sizeof fast))
+            << word << " round " << round;
+        EXPECT_STREQ(plain, fast) << word << " round " << round;
+      }
+    }
+  }
 }
 
 // ---- Walking a text --------------------------------------------------------
