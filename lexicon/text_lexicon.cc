@@ -234,10 +234,26 @@ bool NameFits(const char* file_name) {
          Str_Len(file_name) < kPathSize;
 }
 
+// Whether the entry survives a save and a reload. CR and LF would split the
+// line, a TAB in the word would move the action, and a word starting with
+// '#' would be read as a comment: such entries are refused, not lost later.
+bool FileCanHold(const char* word, const char* other_word) {
+  if (word[0] == '#') return false;
+  for (const char* p = word; *p != '\0'; ++p) {
+    if (*p == '\t' || *p == '\r' || *p == '\n') return false;
+  }
+  for (const char* p = other_word; p != nullptr && *p != '\0'; ++p) {
+    if (*p == '\r' || *p == '\n') return false;
+  }
+  return true;
+}
+
 int16_t TextAdd(void* state, const char* word, int16_t action,
                 const char* other_word) {
   TextLex* lex = Lex(state);
-  int16_t rc = TempLex_Add(lex->entries, word, action, other_word);
+  int16_t rc = FileCanHold(word, other_word)
+                   ? TempLex_Add(lex->entries, word, action, other_word)
+                   : static_cast<int16_t>(VELT_ERR_BAD_WORD);
   if (rc < 0) {
     DebugLog("Can't add word to %s (%ld)", lex->fileName,
              static_cast<long>(rc));

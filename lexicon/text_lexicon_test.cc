@@ -403,6 +403,32 @@ TEST_F(TextLexTest, OddAndDamagedFilesOpenOrFailCleanly) {
   }
 }
 
+// Entries the file cannot hold are refused up front rather than lost or
+// split into other entries at the next reload.
+TEST_F(TextLexTest, EntriesTheFileCannotHoldAreRefused) {
+  struct Case {
+    const char* word;
+    const char* other;
+  } cases[] = {
+      {"#tag", nullptr}, {"a\tb", nullptr}, {"a\r\nb", nullptr},
+      {"a\n", nullptr},  {"a\r", nullptr},  {"w", "x\r\ny"},
+      {"w", "y\r"},
+  };
+  WriteFileBytes(path_, "#LID 24941\r\nold\r\n");
+  TextLex* lex = Open(path_);
+  ASSERT_NE(lex, nullptr);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.word);
+    EXPECT_EQ(Add(lex, c.word, 'a', c.other), VELT_ERR_BAD_WORD);
+    EXPECT_EQ(Listing(lex), "old\ti");
+  }
+  EXPECT_TRUE(log_.Has("Can't add word to " + path_ + " (-19)"));
+  // A TAB in the other word is kept: the other word is the rest of the line.
+  ASSERT_EQ(Add(lex, "w", 'a', "x\ty"), 0);
+  Close(lex);
+  EXPECT_EQ(Reopened(), "old\ti|w\tax\ty");
+}
+
 // A damaged file's line cut right after a CR gives an entry ending in CR;
 // written back as is, it would run into its CR LF and swallow the next line.
 TEST_F(TextLexTest, EntryEndingInCrDoesNotSwallowTheNextLine) {

@@ -39,9 +39,9 @@ FileHandle File_Create(const char* path);
 // Creates the file for writing only if no file of that name exists.
 FileHandle File_CreateNew(const char* path);
 // Creates a new file exclusively in dir ("" for the current directory) under
-// a name that other users cannot guess, readable and writable by the owner
-// only. path (size bytes) receives the full name. kNoFile when the directory
-// cannot take a file or the name does not fit.
+// a name that other users cannot guess (on POSIX readable and writable by
+// the owner only). path (size bytes) receives the full name. kNoFile when the
+// directory cannot take a file or the name does not fit.
 FileHandle File_CreateTemp(const char* dir, char* path, int32_t size);
 
 // Bytes read (0 at end of file), or -1 on failure.

@@ -72,8 +72,9 @@ FileHandle File_CreateTemp(const char* dir, char* path, int32_t size) {
       *p++ = "0123456789abcdef"[(bits >> (i * 4)) & 0xF];
     }
     memcpy(p, ".tmp", 5);
+    // Normal attributes: the file becomes the dictionary when it is moved.
     FileHandle file = OpenWith(path, GENERIC_READ | GENERIC_WRITE, CREATE_NEW,
-                               FILE_ATTRIBUTE_TEMPORARY);
+                               FILE_ATTRIBUTE_NORMAL);
     if (file != kNoFile) return file;
     DWORD error = GetLastError();
     if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) break;
