@@ -18,6 +18,11 @@ namespace {
 constexpr int kMaxWordLength = kWordSize - 1;
 constexpr uint32_t kPoolUnitSize = 20;
 constexpr uint32_t kPoolUnitCount = 1000;
+// Pool_Alloc hands out the next multiple of 8 above the request, so asking
+// one byte short of a multiple-of-8 record gets exactly one record.
+constexpr uint32_t kRecordRequest = sizeof(SegmentRecord) % 8 == 0
+                                        ? sizeof(SegmentRecord) - 1
+                                        : sizeof(SegmentRecord);
 
 uint32_t GetBE32(const uint8_t* p) {
   uint32_t raw;
@@ -34,8 +39,15 @@ bool ReadBE32(BufFile* file, uint32_t* value) {
   return true;
 }
 
-int CompareKeys(const uint8_t* a, const uint8_t* b) {
-  return std::memcmp(a, b, kClxKeySize);
+// Keys as 24-bit numbers, first byte highest: the order of three unsigned
+// bytes, without a library call per comparison.
+inline uint32_t KeyValue(const uint8_t* k) {
+  return (uint32_t{k[0]} << 16) | (uint32_t{k[1]} << 8) | k[2];
+}
+
+inline int CompareKeys(const uint8_t* a, const uint8_t* b) {
+  const uint32_t x = KeyValue(a), y = KeyValue(b);
+  return x < y ? -1 : x > y ? 1 : 0;
 }
 
 void FreeSuffixTable(SuffixTable* table) {
@@ -138,8 +150,8 @@ int16_t ReadDirectory(OpenScan* scan, CmpLex* lex, uint32_t length) {
   }
   const uint8_t* entry = body + 4;
   for (uint32_t i = 0; i < n; ++i, entry += kClxDirEntrySize) {
-    auto* seg = static_cast<SegmentRecord*>(
-        Pool_Alloc(&lex->pool, sizeof(SegmentRecord)));
+    auto* seg =
+        static_cast<SegmentRecord*>(Pool_Alloc(&lex->pool, kRecordRequest));
     if (seg == nullptr) {
       std::free(body);
       return OutOfMemory(*scan);

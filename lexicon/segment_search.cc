@@ -5,6 +5,7 @@
 // checked for damage, never rebuilt or compared.
 #include "lexicon/segment_search.h"
 
+#include <bit>
 #include <cstring>
 
 #include "text/char_class.h"
@@ -22,14 +23,7 @@ inline bool SameByte(uint8_t a, uint8_t b, bool fold) {
 
 // Index of the lowest byte whose top bit is set in mask (little-endian
 // byte order, as the memcpy above loads them).
-inline int LowestByteIndex(uint64_t mask) {
-  int index = 0;
-  while ((mask & 0x80) == 0) {
-    mask >>= 8;
-    ++index;
-  }
-  return index;
-}
+inline int LowestByteIndex(uint64_t mask) { return std::countr_zero(mask) / 8; }
 
 }  // namespace
 
