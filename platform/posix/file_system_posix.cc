@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "platform/file_system.h"
+#include "platform/temp_file_name.h"
 
 namespace velt {
 namespace {
@@ -84,27 +85,12 @@ FileHandle File_CreateNew(const char* path) {
 
 FileHandle File_CreateTemp(const char* dir, char* path, int32_t size) {
   if (dir == nullptr || path == nullptr || size < 1) return kNoFile;
-  size_t dir_len = strlen(dir);
-  bool needs_slash = dir_len > 0 && dir[dir_len - 1] != '/';
-  // "~velt" + 16 hex digits + ".tmp" and the NUL.
-  const size_t name_len = 5 + 16 + 4;
-  if (dir_len + (needs_slash ? 1 : 0) + name_len + 1 >
-      static_cast<size_t>(size)) {
-    return kNoFile;
-  }
   for (int attempt = 0; attempt < 16; ++attempt) {
     uint64_t bits;
-    if (!RandomBytes(&bits, sizeof(bits))) return kNoFile;
-    char* p = path;
-    memcpy(p, dir, dir_len);
-    p += dir_len;
-    if (needs_slash) *p++ = '/';
-    memcpy(p, "~velt", 5);
-    p += 5;
-    for (int i = 15; i >= 0; --i) {
-      *p++ = "0123456789abcdef"[(bits >> (i * 4)) & 0xF];
+    if (!RandomBytes(&bits, sizeof(bits)) ||
+        !ComposeTempName(dir, bits, path, size)) {
+      break;
     }
-    memcpy(p, ".tmp", 5);
     FileHandle file = OpenWith(path, O_RDWR | O_CREAT | O_EXCL, 0600);
     if (file != kNoFile) return file;
     if (errno != EEXIST) break;

@@ -7,6 +7,7 @@
 #include <windows.h>
 
 #include "platform/file_system.h"
+#include "platform/temp_file_name.h"
 
 namespace velt {
 namespace {
@@ -49,29 +50,12 @@ FileHandle File_CreateNew(const char* path) {
 
 FileHandle File_CreateTemp(const char* dir, char* path, int32_t size) {
   if (dir == nullptr || path == nullptr || size < 1) return kNoFile;
-  size_t dir_len = strlen(dir);
-  bool needs_slash = dir_len > 0 && !IsPathSeparator(dir[dir_len - 1]);
-  // "~velt" + 16 hex digits + ".tmp" and the NUL.
-  const size_t name_len = 5 + 16 + 4;
-  if (dir_len + (needs_slash ? 1 : 0) + name_len + 1 >
-      static_cast<size_t>(size)) {
-    return kNoFile;
-  }
   for (int attempt = 0; attempt < 16; ++attempt) {
     unsigned int high = 0;
     unsigned int low = 0;
-    if (rand_s(&high) != 0 || rand_s(&low) != 0) return kNoFile;
+    if (rand_s(&high) != 0 || rand_s(&low) != 0) break;
     uint64_t bits = (static_cast<uint64_t>(high) << 32) | low;
-    char* p = path;
-    memcpy(p, dir, dir_len);
-    p += dir_len;
-    if (needs_slash) *p++ = '\\';
-    memcpy(p, "~velt", 5);
-    p += 5;
-    for (int i = 15; i >= 0; --i) {
-      *p++ = "0123456789abcdef"[(bits >> (i * 4)) & 0xF];
-    }
-    memcpy(p, ".tmp", 5);
+    if (!ComposeTempName(dir, bits, path, size)) break;
     // Normal attributes: the file becomes the dictionary when it is moved.
     FileHandle file = OpenWith(path, GENERIC_READ | GENERIC_WRITE, CREATE_NEW,
                                FILE_ATTRIBUTE_NORMAL);
