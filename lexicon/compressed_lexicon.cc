@@ -532,15 +532,8 @@ int CmpLex_ScanSegment(const SegmentRecord* seg, const SuffixTable* suffix1,
         continue;
       }
       if (unit != 0) {
-        const SuffixTable* table = suffix1;
-        int32_t index = unit - 2;
-        if (unit == 1) {
-          if (p >= end) return 0;
-          table = suffix2;
-          index = *p++;
-        }
-        if (index >= table->count) return 0;
-        const char* text = table->texts[index];
+        const char* text = CmpLex_SuffixText(unit, &p, end, suffix1, suffix2);
+        if (text == nullptr) return 0;
         const int32_t text_length = static_cast<int32_t>(std::strlen(text));
         if (pos + text_length > kMaxWordLength) return 0;
         std::memcpy(word + pos, text, text_length);

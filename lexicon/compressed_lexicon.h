@@ -85,6 +85,23 @@ int CmpLex_ScanSegment(const SegmentRecord* seg, const SuffixTable* suffix1,
                        const SuffixTable* suffix2, const char* target,
                        ScanCallback callback, void* context);
 
+// The suffix text that the code unit (1 to 31) of a segment entry names; p
+// is just past the unit and moves past the index byte of table 2. Null when
+// the code names no text or the index is cut off (a damaged entry).
+inline const char* CmpLex_SuffixText(uint8_t unit, const uint8_t** p,
+                                     const uint8_t* end,
+                                     const SuffixTable* suffix1,
+                                     const SuffixTable* suffix2) {
+  const SuffixTable* table = suffix1;
+  int32_t index = unit - 2;
+  if (unit == 1) {
+    if (*p >= end) return nullptr;
+    table = suffix2;
+    index = *(*p)++;
+  }
+  return index < table->count ? table->texts[index] : nullptr;
+}
+
 // Index of the directory entry with this key, or -1.
 int32_t CmpLex_FindKey(const CmpLex* lex, const uint8_t key[kClxKeySize]);
 

@@ -152,7 +152,7 @@ TEST_F(CompressorTest, EntriesAreFrontCodedAndUseSuffixCodes) {
 
 TEST_F(CompressorTest, SuffixLineCounterCountsOnlyTheFirstTable) {
   std::vector<std::string> suffixes = {"#comment", "ing"};
-  for (int i = 1; i < 30; ++i) suffixes.push_back("s" + std::to_string(i));
+  for (int i = 1; i < 30; ++i) suffixes.push_back(std::to_string(i) + "s");
   suffixes.push_back("table2");
   suffixes.push_back("#also");
   ASSERT_EQ(Compress({}, &suffixes), 0);
@@ -264,7 +264,7 @@ TEST_F(CompressorTest, FailedRunLeavesTheOldLexiconInPlace) {
   const std::string in = dir_.Path("big.txt");
   std::vector<std::string> words;
   for (int i = 0; i < 2000; ++i)
-    words.push_back("w" + std::to_string(10000 + i));
+    words.push_back(std::to_string(10000 + i) + "w");
   WriteFileBytes(in, Lines(words));
   ASSERT_EQ(LexSq_Init(state_, out_.c_str(), nullptr, 1, &lines_), 0);
   ASSERT_EQ(LexSq_AddFile(state_, in.c_str(), &lines_), 0);

@@ -92,18 +92,10 @@ int CmpLex_SearchSegment(const SegmentRecord* seg, const SuffixTable* suffix1,
         continue;
       }
       if (unit != 0) {
-        const SuffixTable* table = suffix1;
-        int32_t index = unit - 2;
-        if (unit == 1) {
-          if (p >= end) return 0;
-          table = suffix2;
-          index = *p++;
-        }
-        if (index >= table->count) return 0;
-        const auto* text =
-            reinterpret_cast<const uint8_t*>(table->texts[index]);
-        const int32_t text_length =
-            static_cast<int32_t>(std::strlen(table->texts[index]));
+        const char* suffix = CmpLex_SuffixText(unit, &p, end, suffix1, suffix2);
+        if (suffix == nullptr) return 0;
+        const auto* text = reinterpret_cast<const uint8_t*>(suffix);
+        const int32_t text_length = static_cast<int32_t>(std::strlen(suffix));
         if (pos + text_length > kMaxWordLength) return 0;
         for (int32_t i = 0; order == 0 && i < text_length; ++i) {
           if (SameByte(text[i], t[pos + i], fold)) {
