@@ -167,6 +167,7 @@ void SetCounters(benchmark::State& state, const Corpus& c, int64_t words,
                           static_cast<int64_t>(c.text.size()));
   state.counters["lexicon_words"] = static_cast<double>(c.lexicon_words);
   state.counters["text_words"] = static_cast<double>(words);
+  state.counters["text_bytes"] = static_cast<double>(c.text.size());
   state.counters["problems"] = static_cast<double>(problems);
 }
 
