@@ -3,6 +3,7 @@
 // flushes it to disk before it replaces the dictionary.
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -12,7 +13,8 @@
 
 namespace {
 
-// A scratch .tlx of count words with header, removed with its folder.
+// A scratch .tlx of count words with header, sorted as the engine writes
+// them, removed with its folder.
 class TlxFile {
  public:
   explicit TlxFile(int count) {
@@ -23,9 +25,10 @@ class TlxFile {
     path_ = (dir_ / "user.tlx").string();
     std::ofstream out(path_, std::ios::binary);
     out << "#LID 24941\r\n";
+    char word[32];
     for (int i = 0; i < count; ++i) {
-      out << "word" << i << "\ti\r\n";
-      if (i % 50 == 0) out << "teh" << i << "\tathe\r\n";
+      std::snprintf(word, sizeof(word), "word%06d", i);
+      out << word << (i % 50 == 0 ? "\tathe\r\n" : "\ti\r\n");
     }
   }
   ~TlxFile() {
