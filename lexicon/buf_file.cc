@@ -173,6 +173,26 @@ int16_t BufFile_ReadLine(BufFile* file, char* dst, int16_t size) {
   return stored;
 }
 
+int16_t BufFile_ReadTextLine(BufFile* file, char* dst, int16_t size) {
+  if (size < 1) return -1;
+  int16_t stored = 0;
+  while (stored < size - 1) {
+    int16_t c = BufFile_ReadByte(file);
+    if (c < 0) {
+      dst[stored] = '\0';
+      return stored > 0 && !file->failed ? stored : -1;
+    }
+    if (c == '\n') {
+      if (stored > 0 && dst[stored - 1] == '\r') --stored;
+      dst[stored] = '\0';
+      return stored;
+    }
+    dst[stored++] = static_cast<char>(c);
+  }
+  dst[stored] = '\0';
+  return stored;
+}
+
 int32_t BufFile_Write(BufFile* file, const void* src, int32_t n) {
   if (n < 1 || file->mode != kBufFileWrite || file->failed) return 0;
   const char* in = static_cast<const char*>(src);

@@ -52,6 +52,12 @@ int16_t BufFile_ReadByte(BufFile* file);
 // cut there (result size - 1; the rest is the next line). -1 when the file
 // ends first; dst then holds the bytes read, NUL-terminated.
 int16_t BufFile_ReadLine(BufFile* file, char* dst, int16_t size);
+// As BufFile_ReadLine, for text that people edit: a lone LF also ends a line
+// (a CR just before it is dropped), and a last line without a line end is
+// still a line. Without this a word list saved with Unix line ends, or one
+// whose last line lacks its end, would load short and the next save would
+// write the shortened list over the user's file.
+int16_t BufFile_ReadTextLine(BufFile* file, char* dst, int16_t size);
 // n, or 0 when a write of the buffer came up short (and when n is below 1).
 int32_t BufFile_Write(BufFile* file, const void* src, int32_t n);
 int32_t BufFile_WriteByte(BufFile* file, uint8_t byte);

@@ -68,6 +68,37 @@ TEST(BufFileReadLine, LinesEndOnlyAtCrLf) {
   }
 }
 
+TEST(BufFileReadTextLine, UnixLineEndsAndAnUnendedLastLineCount) {
+  struct Case {
+    std::string bytes;
+    int16_t size;
+    std::vector<Line> lines;  // the final entry is the -1 at end of file
+  } cases[] = {
+      {"ab\r\ncd\r\n", 80, {{2, "ab"}, {2, "cd"}, {-1, ""}}},
+      {"ab\ncd\n", 80, {{2, "ab"}, {2, "cd"}, {-1, ""}}},
+      {"ab\r\ncd", 80, {{2, "ab"}, {2, "cd"}, {-1, ""}}},
+      {"ab\n\ncd", 80, {{2, "ab"}, {0, ""}, {2, "cd"}, {-1, ""}}},
+      {"a\r\r\nb", 80, {{2, "a\r"}, {1, "b"}, {-1, ""}}},
+      {"", 80, {{-1, ""}}},
+      {"abcdef\n", 4, {{3, "abc"}, {3, "def"}, {0, ""}, {-1, ""}}},
+  };
+  ScratchDir scratch;
+  const std::string path = scratch.Path("text.txt");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.bytes);
+    WriteFileBytes(path, c.bytes);
+    BufFile* file = BufFile_Open(path.c_str(), kBufFileRead);
+    ASSERT_NE(file, nullptr);
+    for (const Line& want : c.lines) {
+      char line[128];
+      memset(line, '#', sizeof(line));
+      EXPECT_EQ(BufFile_ReadTextLine(file, line, c.size), want.result);
+      EXPECT_EQ(std::string(line), want.text);
+    }
+    BufFile_Close(file);
+  }
+}
+
 TEST(BufFileReadLine, RefusesBufferWithoutRoomForNul) {
   ScratchDir scratch;
   WriteFileBytes(scratch.Path("f"), "abc\r\n");

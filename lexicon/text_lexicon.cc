@@ -433,7 +433,7 @@ int16_t TextLex_Create(const char* file_name, int16_t language, TextLex** out) {
 int16_t TextLex_Load(TextLex* lex, BufFile* file, bool clear_first) {
   if (clear_first) TempLex_Clear(lex->entries);
   char line[kTextLexReadSize];
-  int16_t length = BufFile_ReadLine(file, line, kTextLexReadSize);
+  int16_t length = BufFile_ReadTextLine(file, line, kTextLexReadSize);
   if (length >= 0 && line[0] == '#') {
     lex->headerless = 0;
     lex->entries->language = ParseHeader(line);
@@ -443,7 +443,7 @@ int16_t TextLex_Load(TextLex* lex, BufFile* file, bool clear_first) {
     if (BufFile_Seek(file, 0, 0) < 0) file->failed = true;
   }
   while (!file->failed &&
-         (length = BufFile_ReadLine(file, line, kTextLexReadSize)) >= 0) {
+         (length = BufFile_ReadTextLine(file, line, kTextLexReadSize)) >= 0) {
     if (length == 0 || line[0] == '#') continue;
     int16_t rc = AddEntryLine(lex->entries, line, length);
     if (rc < 0) {

@@ -233,6 +233,23 @@ TEST_F(TextLexTest, PlainWordListsStayPlain) {
   EXPECT_EQ(ReadFileBytes(path_), "beta\r\ngamma\r\n");
 }
 
+// A list written on Unix, or without its last line end, must load whole:
+// the next save writes what was loaded over the user's file.
+TEST_F(TextLexTest, UnixLineEndsAndUnendedLastLineLoseNoWords) {
+  const char* const kFiles[] = {"beta\nalpha\n", "beta\r\nalpha", "beta\nalpha",
+                                "#LID 24941\nbeta\nalpha\n"};
+  for (const char* bytes : kFiles) {
+    SCOPED_TRACE(bytes);
+    WriteFileBytes(path_, bytes);
+    TextLex* lex = Open(path_);
+    ASSERT_NE(lex, nullptr);
+    EXPECT_EQ(Listing(lex), "alpha\ti|beta\ti");
+    ASSERT_EQ(Add(lex, "gamma"), 0);
+    Close(lex);
+    EXPECT_EQ(Reopened(), "alpha\ti|beta\ti|gamma\ti");
+  }
+}
+
 // A word list that gains an entry bare words cannot hold is written with a
 // header, so the auto change does not come back as an accepted word.
 TEST_F(TextLexTest, HeaderlessFileKeepsActionsAndOtherWords) {
@@ -362,7 +379,7 @@ TEST_F(TextLexTest, OddAndDamagedFilesOpenOrFailCleanly) {
   for (int i = 0; i < 256; ++i) all_bytes.push_back(static_cast<char>(i));
   const std::string lf_only = std::string(200, 'x') + "\n";
   const std::string long_pieces =
-      std::string(70, 'x') + "\n\ti|" + std::string(79, 'x') + "\ti";
+      std::string(70, 'x') + "\ti|" + std::string(79, 'x') + "\ti";
   struct Case {
     const char* name;
     std::string bytes;
@@ -372,16 +389,16 @@ TEST_F(TextLexTest, OddAndDamagedFilesOpenOrFailCleanly) {
   } cases[] = {
       {"empty", "", 1, "", 0},
       {"header only", "#LID 24941\r\n", 0, "", 0},
-      {"no final CR LF", "#LID 24941\r\na\r\nb", 0, "a\ti", 1},
-      {"header without CR LF", "#LID 24941", 1, "", 0},
-      {"LF only", "a\nb\n", 1, "", 0},
+      {"no final CR LF", "#LID 24941\r\na\r\nb", 0, "a\ti|b\ti", 2},
+      {"header without CR LF", "#LID 24941", 0, "", 0},
+      {"LF only", "a\nb\n", 1, "a\ti|b\ti", 2},
       {"long LF-only line", lf_only + "\r\n", 1, long_pieces.c_str(), 2},
-      {"CR only", "a\rb\r\r\n", 1, "", 0},
-      {"CR CR LF", "a\r\r\nb\r\n", 1, "a\r\r\nb\ti", 1},
-      {"mixed", "a\r\nb\nc\r\n", 1, "a\ti|b\nc\ti", 2},
+      {"CR only", "a\rb\r\r\n", 1, "a\rb\r\ti", 1},
+      {"CR CR LF", "a\r\r\nb\r\n", 1, "a\r\ti|b\ti", 2},
+      {"mixed", "a\r\nb\nc\r\n", 1, "a\ti|b\ti|c\ti", 3},
       {"NUL inside", std::string("ab\0cd\r\n", 7), 1, "ab\ti", 1},
-      // Cut into two lines of junk, both read and kept.
-      {"binary", all_bytes + "\r\n", 1, nullptr, 2},
+      // Cut at its LF and at the line size into junk entries, all kept.
+      {"binary", all_bytes + "\r\n", 1, nullptr, 3},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -439,7 +456,7 @@ TEST_F(TextLexTest, EntryEndingInCrDoesNotSwallowTheNextLine) {
   ASSERT_EQ(TempLex_Count(lex->entries), 2);
   ASSERT_EQ(Add(lex, "zz"), 0);
   Close(lex);
-  EXPECT_EQ(Reopened(), "\nnext\ti|" + std::string(79, 'w') + "\ta" +
+  EXPECT_EQ(Reopened(), "next\ti|" + std::string(79, 'w') + "\ta" +
                             std::string(37, 'o') + "|zz\ti");
 }
 
