@@ -161,6 +161,7 @@ int16_t ReadDirectory(OpenScan* scan, CmpLex* lex, uint32_t length) {
     seg->offset = GetBE32(entry + 3);
     seg->size = GetBE32(entry + 7);
     seg->lastUse = 0;
+    seg->indexed = 0;
     lex->directory[i] = seg;
     lex->count = static_cast<int32_t>(i + 1);
     // Look-ups rely on the binary search, so the order is checked here.
@@ -505,6 +506,10 @@ int16_t loadSeg(CmpLex* lex, SegmentRecord* seg) {
   }
   BufFile_Close(file);
   seg->data = data;
+  seg->indexed = 0;
+  // The index lies outside the bytes a budget counts, so only lexicons
+  // without a budget get one.
+  if (lex->budget <= 0) CmpLex_IndexSegment(seg, &lex->suffix1, &lex->suffix2);
   seg->lastUse = lex->clock;
   if (lex->budget > 0) lex->remaining -= static_cast<int32_t>(seg->size);
   return 0;

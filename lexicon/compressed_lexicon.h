@@ -36,6 +36,7 @@ struct SegmentRecord {
   uint32_t offset;   // from the first byte of the segment data
   uint32_t lastUse;  // CmpLex::clock value of the latest use
   uint8_t key[kClxKeySize];
+  uint8_t indexed;  // data is followed by a restart index (segment_search.h)
 };
 
 // The texts of one suffix table: bytes holds them NUL-terminated, one after

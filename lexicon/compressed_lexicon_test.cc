@@ -480,6 +480,57 @@ TEST_F(CmpLexTest, SegmentSearchAgreesWithTheFullScan) {
   }
 }
 
+// A large segment gets a restart index; searches through it must still
+// answer as the full scan, also when the segment is damaged.
+TEST_F(CmpLexTest, RestartIndexKeepsTheFullScansAnswers) {
+  std::vector<std::string> words = {"con"};
+  for (char a = 'a'; a <= 'z'; a += 2) {
+    for (char b = 'a'; b <= 'z'; b += 3) {
+      words.push_back(std::string("con") + a + b);
+      words.push_back(std::string("con") + a + b + "ing");
+    }
+  }
+  std::sort(words.begin(), words.end());
+  Compress(words, {"ing"});
+  std::vector<std::string> targets = {"con", "conzz", "co", "conÿ"};
+  for (const std::string& w : words) {
+    targets.push_back(w);
+    targets.push_back(w + "a");
+    targets.push_back(w.substr(0, w.size() - 1));
+    if (w.size() > 3) targets.push_back(w.substr(0, 3) + "b" + w.substr(4));
+  }
+  const std::string file = ReadFileBytes(path_);
+  ASSERT_EQ(Open(file), 0);
+  ASSERT_EQ(lex_->count, 1);
+  SegmentRecord* seg = lex_->directory[0];
+  ASSERT_EQ(loadSeg(lex_, seg), 0);
+  ASSERT_GE(seg->size, kRestartIndexMinSize);
+  EXPECT_EQ(seg->indexed, 1);
+  const size_t data_start = lex_->dataStart;
+  for (size_t i = 0; i <= seg->size; i += 3) {
+    std::string damaged = file;
+    if (i > 0) damaged[data_start + i] ^= 0x21;
+    if (Open(damaged) != 0) continue;
+    seg = lex_->directory[0];
+    if (loadSeg(lex_, seg) != 0) continue;
+    for (const std::string& t : targets) {
+      for (bool exact : {true, false}) {
+        ASSERT_EQ(
+            CmpLex_SearchSegment(seg, &lex_->suffix1, &lex_->suffix2, t.c_str(),
+                                 exact),
+            CmpLex_ScanSegment(seg, &lex_->suffix1, &lex_->suffix2, t.c_str(),
+                               exact ? nullptr : CmpLex_MatchNoCase, nullptr))
+            << "byte " << i << " target " << t << " exact " << exact;
+      }
+    }
+    if (i == 0) {
+      for (const std::string& w : words) {
+        EXPECT_EQ(Find(lex_, w, true), kActionIgnore) << w;
+      }
+    }
+  }
+}
+
 // Every damage a file can take on its way: cut at each length, each byte
 // flipped. Open either refuses the file or gives a lexicon whose look-ups
 // and searches stay inside their buffers (the sanitizer build checks).

@@ -6,6 +6,7 @@
 #include "lexicon/segment_search.h"
 
 #include <bit>
+#include <cstdlib>
 #include <cstring>
 
 #include "text/char_class.h"
@@ -25,7 +26,102 @@ inline bool SameByte(uint8_t a, uint8_t b, bool fold) {
 // byte order, as the memcpy above loads them).
 inline int LowestByteIndex(uint64_t mask) { return std::countr_zero(mask) / 8; }
 
+// The restart index follows a segment's bytes at the next multiple of 4:
+// count (4 bytes), count offsets (4 bytes each), then the fourth byte of the
+// word at each offset, strictly ascending.
+constexpr uint32_t kMaxRestarts = 224;  // fourth bytes are 32..255
+
+uint32_t IndexStart(uint32_t size) { return (size + 3) & ~3u; }
+
+// Where an exact search for a target with fourth byte t3 starts, or null
+// when no word of the segment has that fourth byte. The first word with a
+// given fourth byte always shares nothing with its predecessor (sharing
+// would copy the predecessor's different fourth byte), so in an indexed
+// segment, whose words ascend, it is the restart recorded for that byte and
+// every word before it sorts before the target.
+const uint8_t* SearchStart(const SegmentRecord* seg, uint8_t t3) {
+  if (t3 == 0) return seg->data;  // a three-byte target: only the key word
+  const uint8_t* index = seg->data + IndexStart(seg->size);
+  uint32_t count;
+  std::memcpy(&count, index, 4);
+  const uint8_t* fourth = index + 4 + 4 * count;
+  uint32_t low = 0, high = count;  // first restart whose byte is >= t3
+  while (low < high) {
+    const uint32_t mid = (low + high) / 2;
+    if (fourth[mid] < t3) {
+      low = mid + 1;
+    } else {
+      high = mid;
+    }
+  }
+  if (low == count || fourth[low] != t3) return nullptr;
+  uint32_t offset;
+  std::memcpy(&offset, index + 4 + 4 * low, 4);
+  return seg->data + offset;
+}
+
 }  // namespace
+
+void CmpLex_IndexSegment(SegmentRecord* seg, const SuffixTable* suffix1,
+                         const SuffixTable* suffix2) {
+  if (seg->data == nullptr || seg->size < kRestartIndexMinSize) return;
+  uint32_t offsets[kMaxRestarts];
+  uint8_t fourth[kMaxRestarts];
+  uint32_t count = 0;
+  char word[kMaxWordLength + 1];
+  char prev[kMaxWordLength + 1] = "";
+  std::memcpy(word, seg->key, kClxKeySize);
+  int32_t length = kClxKeySize;
+  const uint8_t* const begin = seg->data;
+  const uint8_t* p = begin;
+  const uint8_t* const end = p + seg->size;
+  // The same decoding as the full scan; any entry it would stop at means no
+  // index.
+  while (p < end) {
+    const uint8_t* entry = p;
+    const int32_t shared = *p++;
+    int32_t pos = kClxKeySize + shared;
+    if (pos > length) return;
+    for (;;) {
+      if (p >= end) return;
+      const uint8_t unit = *p++;
+      if (unit >= 32) {
+        if (pos >= kMaxWordLength) return;
+        word[pos++] = static_cast<char>(unit);
+        continue;
+      }
+      if (unit != 0) {
+        const char* text = CmpLex_SuffixText(unit, &p, end, suffix1, suffix2);
+        if (text == nullptr) return;
+        const int32_t text_length = static_cast<int32_t>(std::strlen(text));
+        if (pos + text_length > kMaxWordLength) return;
+        std::memcpy(word + pos, text, text_length);
+        pos += text_length;
+      }
+      break;
+    }
+    word[pos] = '\0';
+    length = pos;
+    if (entry != begin && std::strcmp(prev, word) >= 0) return;
+    std::memcpy(prev, word, static_cast<size_t>(length) + 1);
+    const uint8_t b = static_cast<uint8_t>(word[kClxKeySize]);
+    if (shared == 0 && length > kClxKeySize &&
+        (count == 0 || b > fourth[count - 1])) {
+      offsets[count] = static_cast<uint32_t>(entry - begin);
+      fourth[count++] = b;
+    }
+  }
+  if (count < 2) return;
+  const uint32_t start = IndexStart(seg->size);
+  auto* grown =
+      static_cast<uint8_t*>(std::realloc(seg->data, start + 4 + 5 * count));
+  if (grown == nullptr) return;
+  seg->data = grown;
+  std::memcpy(grown + start, &count, 4);
+  std::memcpy(grown + start + 4, offsets, 4 * count);
+  std::memcpy(grown + start + 4 + 4 * count, fourth, count);
+  seg->indexed = 1;
+}
 
 int CmpLex_MatchNoCase(const char* target, const char* word, void* /*ctx*/) {
   return Str_CompareNoCase(target, word) == 0 ? 0 : 1;
@@ -48,6 +144,10 @@ int CmpLex_SearchSegment(const SegmentRecord* seg, const SuffixTable* suffix1,
   int32_t match = kClxKeySize;   // leading bytes the word shares with target
   int32_t length = kClxKeySize;  // of the current word
   const uint8_t* p = seg->data;
+  if (seg->indexed && !fold) {
+    p = SearchStart(seg, t[kClxKeySize]);
+    if (p == nullptr) return 0;
+  }
   const uint8_t* const end = p + seg->size;
   while (p < end) {
     int32_t pos = kClxKeySize + *p++;

@@ -14,6 +14,19 @@ int CmpLex_SearchSegment(const SegmentRecord* seg, const SuffixTable* suffix1,
                          const SuffixTable* suffix2, const char* target,
                          bool case_sensitive);
 
+// Segments of at least this many bytes get a restart index when loaded.
+constexpr uint32_t kRestartIndexMinSize = 512;
+
+// Gives a loaded segment of kRestartIndexMinSize bytes or more a restart
+// index after its bytes (the block is reallocated): the offsets of the
+// entries that share nothing with their predecessor, one per fourth byte.
+// An exact search then starts at the first word with the target's fourth
+// byte, or knows at once that there is none. Only segments whose every entry
+// decodes and whose words ascend strictly get one, so the answers stay those of
+// the full scan; without memory, or for any other segment, nothing changes.
+void CmpLex_IndexSegment(SegmentRecord* seg, const SuffixTable* suffix1,
+                         const SuffixTable* suffix2);
+
 // The callback of a case-insensitive scan: 0 (stop, found) when the words
 // are equal under Str_CompareNoCase, else 1.
 int CmpLex_MatchNoCase(const char* target, const char* word, void* context);
