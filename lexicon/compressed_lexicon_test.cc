@@ -507,7 +507,8 @@ TEST_F(CmpLexTest, RestartIndexKeepsTheFullScansAnswers) {
   ASSERT_GE(seg->size, kRestartIndexMinSize);
   EXPECT_EQ(seg->indexed, 1);
   const size_t data_start = lex_->dataStart;
-  for (size_t i = 0; i <= seg->size; i += 3) {
+  const size_t segment_size = seg->size;
+  for (size_t i = 0; i <= segment_size; i += 3) {
     std::string damaged = file;
     if (i > 0) damaged[data_start + i] ^= 0x21;
     if (Open(damaged) != 0) continue;
