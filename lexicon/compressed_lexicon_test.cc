@@ -489,7 +489,10 @@ TEST_F(CmpLexTest, RestartIndexKeepsTheFullScansAnswers) {
       words.push_back(std::string("con") + a + b);
       words.push_back(std::string("con") + a + b + "ing");
     }
+    words.push_back(std::string("con") + static_cast<char>(a - 32) + "x");
   }
+  words.push_back("con\xdf\xe9");
+  words.push_back("con\xff");
   std::sort(words.begin(), words.end());
   Compress(words, {"ing"});
   std::vector<std::string> targets = {"con", "conzz", "co", "conÿ"};
@@ -498,6 +501,10 @@ TEST_F(CmpLexTest, RestartIndexKeepsTheFullScansAnswers) {
     targets.push_back(w + "a");
     targets.push_back(w.substr(0, w.size() - 1));
     if (w.size() > 3) targets.push_back(w.substr(0, 3) + "b" + w.substr(4));
+    std::string upper = w;
+    for (char& c : upper) c = ToUpper(c);
+    targets.push_back(upper);
+    targets.push_back(w.substr(0, 3) + upper.substr(3));
   }
   const std::string file = ReadFileBytes(path_);
   ASSERT_EQ(Open(file), 0);

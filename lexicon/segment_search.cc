@@ -8,6 +8,7 @@
 #include <bit>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 
 #include "text/char_class.h"
 #include "text/string_util.h"
@@ -33,31 +34,110 @@ constexpr uint32_t kMaxRestarts = 224;  // fourth bytes are 32..255
 
 uint32_t IndexStart(uint32_t size) { return (size + 3) & ~3u; }
 
-// Where an exact search for a target with fourth byte t3 starts, or null
-// when no word of the segment has that fourth byte. The first word with a
-// given fourth byte always shares nothing with its predecessor (sharing
-// would copy the predecessor's different fourth byte), so in an indexed
-// segment, whose words ascend, it is the restart recorded for that byte and
-// every word before it sorts before the target.
-const uint8_t* SearchStart(const SegmentRecord* seg, uint8_t t3) {
-  if (t3 == 0) return seg->data;  // a three-byte target: only the key word
+// The run of words whose fourth byte is b: its first entry, or null when no
+// word has that byte; *run_end becomes the next run's first entry when there
+// is one. The first word with a given fourth byte shares nothing with its
+// predecessor (sharing would copy the predecessor's other fourth byte), so
+// in an indexed segment, whose words ascend, it is the restart recorded for
+// that byte, and the words of the run lie between it and the next restart.
+const uint8_t* RunOf(const SegmentRecord* seg, uint8_t b,
+                     const uint8_t** run_end) {
   const uint8_t* index = seg->data + IndexStart(seg->size);
   uint32_t count;
   std::memcpy(&count, index, 4);
   const uint8_t* fourth = index + 4 + 4 * count;
-  uint32_t low = 0, high = count;  // first restart whose byte is >= t3
+  uint32_t low = 0, high = count;  // first restart whose byte is >= b
   while (low < high) {
     const uint32_t mid = (low + high) / 2;
-    if (fourth[mid] < t3) {
+    if (fourth[mid] < b) {
       low = mid + 1;
     } else {
       high = mid;
     }
   }
-  if (low == count || fourth[low] != t3) return nullptr;
+  if (low == count || fourth[low] != b) return nullptr;
   uint32_t offset;
+  if (low + 1 < count) {
+    std::memcpy(&offset, index + 4 + 4 * (low + 1), 4);
+    *run_end = seg->data + offset;
+  }
   std::memcpy(&offset, index + 4 + 4 * low, 4);
   return seg->data + offset;
+}
+
+// Searches the entries in [p, end), the first of which shares nothing with
+// its predecessor, for target, whose first three bytes are the key's.
+int ScanRange(const uint8_t* p, const uint8_t* const end,
+              const SuffixTable* suffix1, const SuffixTable* suffix2,
+              const uint8_t* t, bool fold) {
+  int32_t match = kClxKeySize;   // leading bytes the word shares with target
+  int32_t length = kClxKeySize;  // of the current word
+  while (p < end) {
+    int32_t pos = kClxKeySize + *p++;
+    if (pos > length) return 0;  // as the full scan: damage ends the search
+    // 0: equal so far; -1: differs (exact: sorts before the target).
+    int order = pos <= match ? 0 : -1;
+    int32_t new_match = order == 0 ? pos : match;
+    if (order != 0) {
+      // Known to differ: only the end of the word matters. Eight bytes at a
+      // time while the segment has them: the first byte below 32 is exact.
+      while (end - p >= 8) {
+        uint64_t bytes;
+        std::memcpy(&bytes, p, 8);
+        const uint64_t low =
+            (bytes - 0x2020202020202020ull) & ~bytes & 0x8080808080808080ull;
+        if (low != 0) {
+          const int run = LowestByteIndex(low);
+          p += run;
+          pos += run;
+          break;
+        }
+        p += 8;
+        pos += 8;
+      }
+      if (pos > kMaxWordLength) return 0;
+    }
+    for (;;) {
+      if (p >= end) return 0;
+      const uint8_t unit = *p++;
+      if (unit >= 32) {
+        if (pos >= kMaxWordLength) return 0;
+        if (order == 0) {
+          if (SameByte(unit, t[pos], fold)) {
+            ++new_match;
+          } else if (fold || unit < t[pos]) {
+            order = -1;
+          } else {
+            return 0;  // sorts after the target: no later word can match
+          }
+        }
+        ++pos;
+        continue;
+      }
+      if (unit != 0) {
+        const char* suffix = CmpLex_SuffixText(unit, &p, end, suffix1, suffix2);
+        if (suffix == nullptr) return 0;
+        const auto* text = reinterpret_cast<const uint8_t*>(suffix);
+        const int32_t text_length = static_cast<int32_t>(std::strlen(suffix));
+        if (pos + text_length > kMaxWordLength) return 0;
+        for (int32_t i = 0; order == 0 && i < text_length; ++i) {
+          if (SameByte(text[i], t[pos + i], fold)) {
+            ++new_match;
+          } else if (fold || text[i] < t[pos + i]) {
+            order = -1;
+          } else {
+            return 0;
+          }
+        }
+        pos += text_length;
+      }
+      break;
+    }
+    length = pos;
+    if (order == 0 && t[pos] == '\0') return 1;
+    match = new_match;
+  }
+  return 0;
 }
 
 }  // namespace
@@ -141,78 +221,32 @@ int CmpLex_SearchSegment(const SegmentRecord* seg, const SuffixTable* suffix1,
     return CmpLex_ScanSegment(seg, suffix1, suffix2, target,
                               fold ? CmpLex_MatchNoCase : nullptr, nullptr);
   }
-  int32_t match = kClxKeySize;   // leading bytes the word shares with target
-  int32_t length = kClxKeySize;  // of the current word
-  const uint8_t* p = seg->data;
-  if (seg->indexed && !fold) {
-    p = SearchStart(seg, t[kClxKeySize]);
-    if (p == nullptr) return 0;
+  const uint8_t* const end = seg->data + seg->size;
+  const uint8_t t3 = t[kClxKeySize];
+  if (!seg->indexed || t3 == 0) {
+    return ScanRange(seg->data, end, suffix1, suffix2, t, fold);
   }
-  const uint8_t* const end = p + seg->size;
-  while (p < end) {
-    int32_t pos = kClxKeySize + *p++;
-    if (pos > length) return 0;  // as the full scan: damage ends the search
-    // 0: equal so far; -1: differs (exact: sorts before the target).
-    int order = pos <= match ? 0 : -1;
-    int32_t new_match = order == 0 ? pos : match;
-    if (order != 0) {
-      // Known to differ: only the end of the word matters. Eight bytes at a
-      // time while the segment has them: the first byte below 32 is exact.
-      while (end - p >= 8) {
-        uint64_t bytes;
-        std::memcpy(&bytes, p, 8);
-        const uint64_t low =
-            (bytes - 0x2020202020202020ull) & ~bytes & 0x8080808080808080ull;
-        if (low != 0) {
-          const int run = LowestByteIndex(low);
-          p += run;
-          pos += run;
-          break;
-        }
-        p += 8;
-        pos += 8;
-      }
-      if (pos > kMaxWordLength) return 0;
+  if (!fold) {
+    const uint8_t* run_end = end;
+    const uint8_t* start = RunOf(seg, t3, &run_end);
+    return start != nullptr &&
+           ScanRange(start, run_end, suffix1, suffix2, t, fold) == 1;
+  }
+  // Ignoring case, only the runs of words whose fourth byte folds to the
+  // target's can hold it: at most the lower- and the upper-case byte.
+  const uint8_t lower = static_cast<uint8_t>(ToLower(static_cast<char>(t3)));
+  const uint8_t upper = static_cast<uint8_t>(lower - 0x20);
+  for (uint8_t b : {lower, upper}) {
+    const char c = static_cast<char>(b);
+    if (b != lower && !(IsUpper(c) && ToLower(c) == static_cast<char>(lower))) {
+      continue;
     }
-    for (;;) {
-      if (p >= end) return 0;
-      const uint8_t unit = *p++;
-      if (unit >= 32) {
-        if (pos >= kMaxWordLength) return 0;
-        if (order == 0) {
-          if (SameByte(unit, t[pos], fold)) {
-            ++new_match;
-          } else if (fold || unit < t[pos]) {
-            order = -1;
-          } else {
-            return 0;  // sorts after the target: no later word can match
-          }
-        }
-        ++pos;
-        continue;
-      }
-      if (unit != 0) {
-        const char* suffix = CmpLex_SuffixText(unit, &p, end, suffix1, suffix2);
-        if (suffix == nullptr) return 0;
-        const auto* text = reinterpret_cast<const uint8_t*>(suffix);
-        const int32_t text_length = static_cast<int32_t>(std::strlen(suffix));
-        if (pos + text_length > kMaxWordLength) return 0;
-        for (int32_t i = 0; order == 0 && i < text_length; ++i) {
-          if (SameByte(text[i], t[pos + i], fold)) {
-            ++new_match;
-          } else if (fold || text[i] < t[pos + i]) {
-            order = -1;
-          } else {
-            return 0;
-          }
-        }
-        pos += text_length;
-      }
-      break;
+    const uint8_t* run_end = end;
+    const uint8_t* start = RunOf(seg, b, &run_end);
+    if (start != nullptr &&
+        ScanRange(start, run_end, suffix1, suffix2, t, fold) == 1) {
+      return 1;
     }
-    length = pos;
-    if (order == 0 && t[pos] == '\0') return 1;
-    match = new_match;
   }
   return 0;
 }
