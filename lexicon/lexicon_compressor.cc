@@ -246,7 +246,7 @@ int16_t LexSq_Init(CompressorState* state, const char* output_name,
   WriteBE32(state, 4);
   WriteBE32(state, kClxOneBytePerChar);
 
-  if (suffix_name != nullptr) {
+  if (suffix_name != nullptr && suffix_name[0] != '\0') {
     int16_t rc = ReadSuffixFile(state, suffix_name, lines);
     if (rc < 0) {
       DiscardOutput(state);

@@ -224,6 +224,36 @@ TEST_F(CompressorTest, InputFilesMayComeInAnyKeyOrder) {
   CmpLex_Close(lex);
 }
 
+TEST_F(CompressorTest, SegmentCountStopsBeforeItWouldWrap) {
+  // One word per key: 65,535 segments fit, the next one is refused.
+  std::vector<std::string> words;
+  for (int i = 0; words.size() < 65536; ++i) {
+    words.push_back({static_cast<char>('0' + i / (64 * 64)),
+                     static_cast<char>('0' + i / 64 % 64),
+                     static_cast<char>('0' + i % 64)});
+  }
+  LogCapture log;
+  EXPECT_EQ(Compress({words}), VELT_ERR_UNSUPPORTED);
+  EXPECT_EQ(lines_, 65536u);
+  EXPECT_TRUE(Contains(log.Take(), "addSegment: too many segments"));
+  words.pop_back();
+  Compressor_Discard(state_);
+  state_ = Compressor_New();
+  ASSERT_EQ(Compress({words}), 0);
+  CmpLex* lex = nullptr;
+  ASSERT_EQ(CmpLex_Open(out_.c_str(), 0, &lex), 0);
+  EXPECT_EQ(lex->count, 65535);
+  EXPECT_EQ(kCmpLexOps.find(lex, words.back().c_str(), true, nullptr, 0),
+            kActionIgnore);
+  CmpLex_Close(lex);
+}
+
+TEST_F(CompressorTest, EmptySuffixFileNameMeansNone) {
+  ASSERT_EQ(LexSq_Init(state_, out_.c_str(), "", 0x616D, &lines_), 0);
+  ASSERT_EQ(LexSq_Finish(state_), 0);
+  EXPECT_EQ(ReadFileBytes(out_).size(), 4u + 12 + 12 + 16 + 8 + 12);
+}
+
 TEST_F(CompressorTest, CommentOnlyInputGivesAFileThatIsRefused) {
   ASSERT_EQ(Compress({{"# nothing", "#"}}), 0);
   LogCapture log;
