@@ -7,11 +7,12 @@
 #
 # Environment: VELT_PEERS_CORPUS_BYTES (corpus size, default 4 MiB),
 # VELT_PEERS_WORDLIST (default /usr/share/dict/american-english),
-# VELT_PEERS_FRESH_OPENS (processes that only open, default 5).
+# VELT_PEERS_FRESH_OPENS (processes that only open, default 7),
+# VELT_PEERS_CHECK_RUNS (further processes that only check, default 4).
 set -euo pipefail
 
 src=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-build=${1:-$src/build/peers}
+build=$(realpath -m "${1:-$src/build/peers}")  # Aspell needs absolute paths
 words=${VELT_PEERS_WORDLIST:-/usr/share/dict/american-english}
 corpus_bytes=${VELT_PEERS_CORPUS_BYTES:-4194304}
 misspellings=$src/bench/peers/misspellings.txt
@@ -57,13 +58,19 @@ rm -f "$wam.rws"
 aspell --lang=en --encoding=utf-8 create master "$wam.rws" <"$words"
 
 common=(--corpus "$corpus" --misspellings "$misspellings")
-fresh_opens=${VELT_PEERS_FRESH_OPENS:-5}
+fresh_opens=${VELT_PEERS_FRESH_OPENS:-7}
+check_runs=${VELT_PEERS_CHECK_RUNS:-4}
 run() {  # run NAME ARGS...: results in $data/NAME.txt
   local name=$1
   shift
   echo "  $name" >&2
   "$bench" "$@" "${common[@]}" >"$data/$name.txt"
-  # Open time and memory once more in fresh processes, median taken later.
+  # Checking again in more processes (the best run counts), and open time
+  # and memory in fresh processes (the median counts).
+  for ((i = 0; i < check_runs; i++)); do
+    "$bench" --check-only "$@" "${common[@]}" | grep '^check_wps_best=' \
+      >>"$data/$name.txt"
+  done
   for ((i = 0; i < fresh_opens; i++)); do
     "$bench" --open-only "$@" >>"$data/$name.txt"
   done

@@ -45,8 +45,9 @@ struct Options {
   std::string misspellings;
   int opens = 5;
   int passes = 3;
-  bool open_only = false;   // a fresh process: open once, print, exit
-  std::vector<int> depths;  // VELT's suggestion depths
+  bool open_only = false;     // a fresh process: open once, print, exit
+  bool skip_suggest = false;  // checking figures only
+  std::vector<int> depths;    // VELT's suggestion depths
 };
 
 const char kUsage[] =
@@ -54,6 +55,7 @@ const char kUsage[] =
     "         [--clx FILE] [--aff FILE --dic FILE] [--aspell-lang LANG]\n"
     "         [--aspell-master FILE] --corpus FILE --misspellings FILE\n"
     "         [--opens N] [--passes N] [--depth N]...\n"
+    "       peer_bench --check-only ... (no suggestions)\n"
     "       peer_bench --open-only --engine ... [dictionary files]\n"
     "       peer_bench --report RESULT_FILE...\n";
 
@@ -70,8 +72,8 @@ bool ParseOptions(int argc, char** argv, Options* o) {
       {"--misspellings", &o->misspellings}};
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
-    if (arg == "--open-only") {
-      o->open_only = true;
+    if (arg == "--open-only" || arg == "--check-only") {
+      (arg == "--open-only" ? o->open_only : o->skip_suggest) = true;
       continue;
     }
     if (i + 1 >= argc) return false;
@@ -111,6 +113,7 @@ int OpenOnce(const Options& o) {
     return 1;
   }
   const long rss_before = StatusKb("VmRSS");
+  const long anon_before = StatusKb("RssAnon");
   const Clock::time_point start = Clock::now();
   std::string error;
   if (!engine->Open(o.files, &error)) {
@@ -119,9 +122,14 @@ int OpenOnce(const Options& o) {
   }
   const double seconds = SecondsSince(start);
   const long rss_open = StatusKb("VmRSS");
+  const long anon_open = StatusKb("RssAnon");
   std::printf("fresh.open_ms=%.4f\nfresh.rss_before_kb=%ld\n", seconds * 1e3,
               rss_before);
   std::printf("fresh.rss_open_kb=%ld\n", rss_open);
+  // Heap and other private memory only, without the code and file pages
+  // that the open touched first.
+  std::printf("fresh.anon_before_kb=%ld\nfresh.anon_open_kb=%ld\n", anon_before,
+              anon_open);
   return 0;
 }
 
@@ -183,8 +191,8 @@ int Run(const Options& o) {
     size_t top1, top5, any;
   };
   std::vector<SuggestFigures> suggest;
-  const std::vector<int> depths =
-      o.engine == "velt" ? o.depths : std::vector<int>{0};
+  std::vector<int> depths = o.engine == "velt" ? o.depths : std::vector<int>{0};
+  if (o.skip_suggest) depths.clear();
   std::vector<std::string> suggestions;
   for (int depth : depths) {
     engine->SetSuggestDepth(depth);

@@ -74,7 +74,8 @@ struct Row {
   std::string name;
   std::string engine, dict;
   bool full = true;  // false: a further depth of a run, suggestions only
-  double open_ms, rss_open_mb, rss_total_mb, rss_end_mb, mwps, flagged;
+  double open_ms, rss_open_mb, anon_open_mb, rss_total_mb, rss_end_mb, mwps,
+      flagged;
   double sug_mean, sug_p95, top1, top5;
 };
 
@@ -123,10 +124,16 @@ std::vector<Row> RowsOf(const Result& r) {
         (fresh ? MedianGrowth(r, "fresh.rss_open_kb", "fresh.rss_before_kb")
                : Num(r, "rss_open_kb") - before) /
         1024;
+    row.anon_open_mb =
+        MedianGrowth(r, "fresh.anon_open_kb", "fresh.anon_before_kb") / 1024;
     row.rss_total_mb =
         (fresh ? Num(r, "fresh.rss_open_kb") : Num(r, "rss_open_kb")) / 1024;
     row.rss_end_mb = (Num(r, "rss_end_kb") - before) / 1024;
-    row.mwps = Num(r, "check_wps_best") / 1e6;
+    // Checking is repeated in several processes; the machine's other load
+    // only ever slows a run down, so the best one counts.
+    const std::vector<double> wps = Values(r, "check_wps_best");
+    row.mwps =
+        wps.empty() ? NAN : *std::max_element(wps.begin(), wps.end()) / 1e6;
     row.flagged = Num(r, "flagged_fraction") * 100;
     row.sug_mean = Num(r, s + "mean_ms");
     row.sug_p95 = Num(r, s + "p95_ms");
@@ -229,15 +236,16 @@ int PrintReport(const std::vector<std::string>& result_files) {
     std::fputs("peer_bench: no VELT result among the files\n", stderr);
     return 1;
   }
-  PrintRow({"run", "open ms", "RSS after open MB", "RSS total MB",
+  PrintRow({"run", "open ms", "RSS after open MB", "private MB", "RSS total MB",
             "RSS at end MB", "check M words/s", "flagged %", "suggest mean ms",
             "suggest p95 ms", "top-1 %", "top-5 %"});
   PrintRow({"---", "---:", "---:", "---:", "---:", "---:", "---:", "---:",
-            "---:", "---:", "---:"});
+            "---:", "---:", "---:", "---:"});
   const std::string dash = "";
   for (const Row& r : rows) {
     PrintRow({r.name, r.full ? Sig(r.open_ms) : dash,
               r.full ? Sig(r.rss_open_mb) : dash,
+              r.full ? Sig(r.anon_open_mb) : dash,
               r.full ? Sig(r.rss_total_mb) : dash,
               r.full ? Sig(r.rss_end_mb) : dash, r.full ? Sig(r.mwps) : dash,
               r.full ? Pct(r.flagged) : dash, Sig(r.sug_mean), Sig(r.sug_p95),
@@ -249,6 +257,7 @@ int PrintReport(const std::vector<std::string>& result_files) {
     if (p.dict == "wamerican") wamerican_peers.push_back(p);
     PrintRow({"**VELT ÷ " + p.name + "**", Ratio(velt->open_ms, p.open_ms),
               Ratio(velt->rss_open_mb, p.rss_open_mb),
+              Ratio(velt->anon_open_mb, p.anon_open_mb),
               Ratio(velt->rss_total_mb, p.rss_total_mb),
               Ratio(velt->rss_end_mb, p.rss_end_mb), Ratio(velt->mwps, p.mwps),
               "", Ratio(velt->sug_mean, p.sug_mean),
