@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <random>
 #include <set>
 #include <string>
 #include <vector>
@@ -162,6 +163,43 @@ TEST_F(CmpLexTest, CompressedWordsAreFoundAndOthersAreNot) {
     }
   }
   EXPECT_EQ(Find(lex_, std::string(64, 'x'), true), VELT_ERR_WORD_NOT_FOUND);
+}
+
+// A list of dictionary size: large segments (restart indexes), suffix
+// codes and long shared prefixes together.
+TEST_F(CmpLexTest, LargeListRoundTrip) {
+  std::mt19937 rng(5);
+  const char* const kTails[] = {"", "s", "ing", "ed", "ness", "ly", "\xE9"};
+  std::set<std::string> unique;
+  while (unique.size() < 30000) {
+    std::string w;
+    const int length = 3 + static_cast<int>(rng() % 8);
+    for (int i = 0; i < length; ++i) {
+      // A small alphabet at the front makes large segments.
+      w += static_cast<char>(i < 3 ? 'a' + rng() % 4 : 'a' + rng() % 26);
+    }
+    w += kTails[rng() % 7];
+    if (rng() % 10 == 0) w[0] = static_cast<char>(w[0] - 32);
+    unique.insert(w);
+  }
+  const std::vector<std::string> words(unique.begin(), unique.end());
+  Compress(words, {"ing", "ness", "s", "ed", "ly"});
+  ASSERT_EQ(CmpLex_Open(path_.c_str(), 0, &lex_), 0);
+  for (const std::string& w : words) {
+    ASSERT_EQ(Find(lex_, w, true), kActionIgnore) << w;
+    std::string upper = w;
+    for (char& c : upper) c = ToUpper(c);
+    ASSERT_EQ(Find(lex_, upper, false), kActionIgnore) << upper;
+    for (const std::string& other : {w + "a", w.substr(0, w.size() - 1)}) {
+      if (unique.count(other) == 0) {
+        ASSERT_EQ(Find(lex_, other, true), VELT_ERR_WORD_NOT_FOUND) << other;
+      }
+    }
+  }
+  int indexed = 0;
+  for (int32_t i = 0; i < lex_->count; ++i)
+    indexed += lex_->directory[i]->indexed;
+  EXPECT_GT(indexed, 0);
 }
 
 TEST_F(CmpLexTest, CaseInsensitiveLookupTriesEveryKeyPattern) {
