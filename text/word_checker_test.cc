@@ -13,6 +13,7 @@
 #include "lexicon/temp_lexicon.h"
 #include "text/char_class.h"
 #include "text/string_util.h"
+#include "text/word_scanner.h"
 #include "velt.h"
 
 namespace velt {
@@ -531,6 +532,44 @@ TEST(CheckTextTest, StopsOnTheProblemWordOrPart) {
         << c.text;
     EXPECT_EQ(c.cursor, cursor) << c.text;
     EXPECT_STREQ(c.word, word) << c.text;
+  }
+}
+
+TEST(CheckTextTest, WalkIsTheSameWhateverTheWordBufferSize) {
+  // A 64-byte buffer lets the walk step on from the scanned length; any
+  // other size rescans. Words here stay below 63 bytes, so both must agree.
+  Lexicons lexicons({{{"ab", 'i', nullptr},
+                      {"b.c", 'i', nullptr},
+                      {"a-b", 'i', nullptr},
+                      {"ab's", 'i', nullptr},
+                      {"ba", 'a', "ab"}}});
+  const char kBytes[] = "aabb  ..--''\xB4,\t";
+  uint32_t seed = 7;
+  for (int round = 0; round < 300; ++round) {
+    std::string text;
+    for (int i = 0; i < 40; ++i) {
+      seed = seed * 1103515245u + 12345u;
+      text += kBytes[(seed >> 16) % (sizeof kBytes - 1)];
+    }
+    for (uint32_t options :
+         {kDefaults, kDefaults | VELT_OPT_REPORT_DOUBLED_WORDS |
+                         VELT_OPT_SPLIT_CONTRACTED_WORDS}) {
+      int32_t a = 0;
+      int32_t b = 0;
+      for (int step = 0; step < 50; ++step) {
+        char wa[64], wb[65];
+        const int16_t ra = CheckText(text.c_str(), lexicons.get(), options, &a,
+                                     wa, sizeof wa, nullptr, 0);
+        const int16_t rb = CheckText(text.c_str(), lexicons.get(), options, &b,
+                                     wb, sizeof wb, nullptr, 0);
+        ASSERT_EQ(ra, rb) << text;
+        ASSERT_EQ(a, b) << text;
+        if (ra == VELT_RESULT_END_OF_BLOCK) break;
+        ASSERT_STREQ(wa, wb) << text;
+        a = b = NextWordPos(text.c_str(), a);
+        if (a < 0) break;
+      }
+    }
   }
 }
 
