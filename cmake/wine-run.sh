@@ -1,7 +1,9 @@
 #!/bin/bash
 # Runs a Windows test executable under Wine: wine-run.sh PREFIX EXE ARGS...
-# The prefix is created once (under a lock, since ctest runs tests in
-# parallel); Wine's own chatter is silenced so test output stays readable.
+# Each build folder has its own prefix, made on first use under a lock, as
+# ctest starts tests in parallel. Tip: a persistent `wineserver -p` whose
+# services were started outside ctest (scripts/test.sh does this) saves
+# seconds per test.
 set -euo pipefail
 prefix=$1
 shift
@@ -10,12 +12,13 @@ export WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml=${WINEDLLOVERRIDES:+;$WINEDLLOVERRIDES}"
 if [[ ! -f $prefix/system.reg ]]; then
   mkdir -p "$(dirname "$prefix")"
-  exec 9>"$prefix.lock"
-  flock 9
-  if [[ ! -f $prefix/system.reg ]]; then
-    wineboot -i >/dev/null 2>&1 || true
-    wineserver -w || true
-  fi
-  exec 9>&-
+  {
+    flock 9
+    if [[ ! -f $prefix/system.reg ]]; then
+      # Wine's services outlive wineboot: keep them off the lock and off
+      # ctest's output pipes.
+      wineboot -i </dev/null >/dev/null 2>&1 9>&- || true
+    fi
+  } 9>"$prefix.lock"
 fi
 exec wine "$@"

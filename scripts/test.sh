@@ -45,10 +45,12 @@ run_win32() {
   cmake --build "$dir" -j"$jobs"
   export WINEPREFIX=$dir/wineprefix WINEDEBUG=-all
   export WINEDLLOVERRIDES="mscoree,mshtml="
-  # Create the prefix once before the tests start in parallel.
-  if [[ ! -f $WINEPREFIX/system.reg ]]; then
-    wineboot -i >/dev/null 2>&1 || true
-  fi
+  # Keep one wineserver up for the whole run (a new one per test costs
+  # seconds), and start Wine's services here with their output on /dev/null:
+  # started by a test they would inherit ctest's pipes and keep it waiting.
+  mkdir -p "$WINEPREFIX"
+  wineserver -p
+  wineboot -i </dev/null >/dev/null 2>&1 || true
   local status=0
   # Dialog tests need a display; Xvfb provides one where there is none.
   if [[ -z ${DISPLAY:-} ]] && command -v xvfb-run >/dev/null; then
