@@ -221,13 +221,16 @@ int Run(const Options& o) {
   const long hwm = StatusKb("VmHWM");
 
   // More opens, for a median; after the memory figures, as each one leaves
-  // freed memory behind in the allocator.
+  // freed memory behind in the allocator, and with the first dictionary
+  // closed, so that no engine serves an open from a cache of loaded ones.
+  engine.reset();
   for (int i = 1; i < o.opens; ++i) {
     std::unique_ptr<Engine> extra = MakeEngine(o.engine);
     start = Clock::now();
     if (!extra->Open(o.files, &error)) break;
     open_seconds.push_back(SecondsSince(start));
   }
+  const double first_open = open_seconds.front();
   std::sort(open_seconds.begin(), open_seconds.end());
 
   const double n = static_cast<double>(words.size());
@@ -238,7 +241,7 @@ int Run(const Options& o) {
   std::printf("dropped_too_long=%zu\n", stats.too_long);
   std::printf("opens=%zu\nopen_ms_median=%.4f\nopen_ms_first=%.4f\n",
               open_seconds.size(), open_seconds[open_seconds.size() / 2] * 1e3,
-              open_seconds.front() * 1e3);
+              first_open * 1e3);
   std::printf("rss_before_kb=%ld\nrss_open_kb=%ld\nrss_end_kb=%ld\n",
               rss_before, rss_open, rss_end);
   std::printf("hwm_kb=%ld\n", hwm);

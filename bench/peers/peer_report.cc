@@ -74,8 +74,8 @@ struct Row {
   std::string name;
   std::string engine, dict;
   bool full = true;  // false: a further depth of a run, suggestions only
-  double open_ms, rss_open_mb, anon_open_mb, rss_total_mb, rss_end_mb, mwps,
-      flagged;
+  double open_ms, reopen_ms, rss_open_mb, anon_open_mb, rss_total_mb,
+      rss_end_mb, mwps, flagged;
   double sug_mean, sug_p95, top1, top5;
 };
 
@@ -124,6 +124,7 @@ std::vector<Row> RowsOf(const Result& r) {
         (fresh ? MedianGrowth(r, "fresh.rss_open_kb", "fresh.rss_before_kb")
                : Num(r, "rss_open_kb") - before) /
         1024;
+    row.reopen_ms = Num(r, "open_ms_median");
     row.anon_open_mb =
         MedianGrowth(r, "fresh.anon_open_kb", "fresh.anon_before_kb") / 1024;
     row.rss_total_mb =
@@ -236,26 +237,27 @@ int PrintReport(const std::vector<std::string>& result_files) {
     std::fputs("peer_bench: no VELT result among the files\n", stderr);
     return 1;
   }
-  PrintRow({"run", "open ms", "RSS after open MB", "private MB", "RSS total MB",
-            "RSS at end MB", "check M words/s", "flagged %", "suggest mean ms",
-            "suggest p95 ms", "top-1 %", "top-5 %"});
+  PrintRow({"run", "open ms", "reopen ms", "RSS after open MB", "private MB",
+            "RSS total MB", "RSS at end MB", "check M words/s", "flagged %",
+            "suggest mean ms", "suggest p95 ms", "top-1 %", "top-5 %"});
   PrintRow({"---", "---:", "---:", "---:", "---:", "---:", "---:", "---:",
-            "---:", "---:", "---:", "---:"});
+            "---:", "---:", "---:", "---:", "---:"});
   const std::string dash = "";
   for (const Row& r : rows) {
-    PrintRow({r.name, r.full ? Sig(r.open_ms) : dash,
-              r.full ? Sig(r.rss_open_mb) : dash,
-              r.full ? Sig(r.anon_open_mb) : dash,
-              r.full ? Sig(r.rss_total_mb) : dash,
-              r.full ? Sig(r.rss_end_mb) : dash, r.full ? Sig(r.mwps) : dash,
-              r.full ? Pct(r.flagged) : dash, Sig(r.sug_mean), Sig(r.sug_p95),
-              Pct(r.top1), Pct(r.top5)});
+    PrintRow(
+        {r.name, r.full ? Sig(r.open_ms) : dash,
+         r.full ? Sig(r.reopen_ms) : dash, r.full ? Sig(r.rss_open_mb) : dash,
+         r.full ? Sig(r.anon_open_mb) : dash,
+         r.full ? Sig(r.rss_total_mb) : dash, r.full ? Sig(r.rss_end_mb) : dash,
+         r.full ? Sig(r.mwps) : dash, r.full ? Pct(r.flagged) : dash,
+         Sig(r.sug_mean), Sig(r.sug_p95), Pct(r.top1), Pct(r.top5)});
   }
   std::vector<Row> wamerican_peers;
   for (const Row& p : rows) {
     if (p.engine == "velt") continue;
     if (p.dict == "wamerican") wamerican_peers.push_back(p);
     PrintRow({"**VELT ÷ " + p.name + "**", Ratio(velt->open_ms, p.open_ms),
+              Ratio(velt->reopen_ms, p.reopen_ms),
               Ratio(velt->rss_open_mb, p.rss_open_mb),
               Ratio(velt->anon_open_mb, p.anon_open_mb),
               Ratio(velt->rss_total_mb, p.rss_total_mb),
