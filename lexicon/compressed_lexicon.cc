@@ -18,6 +18,8 @@ namespace {
 constexpr int kMaxWordLength = kWordSize - 1;
 constexpr uint32_t kPoolUnitSize = 20;
 constexpr uint32_t kPoolUnitCount = 1000;
+constexpr uint32_t kDataPoolUnitSize = 4096;  // 16 KB chunks of segment data
+constexpr uint32_t kDataPoolUnitCount = 4;
 // Pool_Alloc hands out the next multiple of 8 above the request, so asking
 // one byte short of a multiple-of-8 record gets exactly one record.
 constexpr uint32_t kRecordRequest = sizeof(SegmentRecord) % 8 == 0
@@ -57,7 +59,8 @@ void FreeSuffixTable(SuffixTable* table) {
 }
 
 void FreeDirectory(CmpLex* lex) {
-  if (lex->directory != nullptr) {
+  // Without a budget the segment data live in dataPool.
+  if (lex->directory != nullptr && lex->budget > 0) {
     for (int32_t i = 0; i < lex->count; ++i) {
       std::free(lex->directory[i]->data);
     }
@@ -256,6 +259,7 @@ int16_t ReadLexicon(OpenScan* scan, CmpLex* lex, int32_t budget) {
   scan->fileSize = BufFile_Tell(scan->file);
   if (BufFile_Seek(scan->file, 4, 0) < 0) return ReadError(*scan);
   Pool_Init(&lex->pool, kPoolUnitSize, kPoolUnitCount);
+  Pool_Init(&lex->dataPool, kDataPoolUnitSize, kDataPoolUnitCount);
 
   int16_t rc = ReadSections(scan, lex);
   if (rc < 0) return rc;
@@ -440,6 +444,7 @@ int16_t CmpLex_Close(CmpLex* lex) {
   if (lex == nullptr) return 0;
   FreeDirectory(lex);
   Pool_FreeAll(&lex->pool);
+  Pool_FreeAll(&lex->dataPool);
   FreeSuffixTable(&lex->suffix1);
   FreeSuffixTable(&lex->suffix2);
   std::free(lex);
@@ -507,9 +512,25 @@ int16_t loadSeg(CmpLex* lex, SegmentRecord* seg) {
   BufFile_Close(file);
   seg->data = data;
   seg->indexed = 0;
-  // The index lies outside the bytes a budget counts, so only lexicons
-  // without a budget get one.
-  if (lex->budget <= 0) CmpLex_IndexSegment(seg, &lex->suffix1, &lex->suffix2);
+  if (lex->budget <= 0) {
+    // Never evicted: kept in the pool with its restart index, if it gets
+    // one (outside the bytes a budget would count, so only here).
+    RestartPlan plan;
+    CmpLex_PlanIndex(seg, &lex->suffix1, &lex->suffix2, &plan);
+    auto* block = static_cast<uint8_t*>(
+        Pool_Alloc(&lex->dataPool, CmpLex_IndexedSize(seg->size, plan)));
+    seg->data = nullptr;
+    if (block == nullptr) {
+      DebugLog("loadSeg: out of memory");
+      std::free(data);
+      return VELT_ERR_NO_MEMORY;
+    }
+    std::memcpy(block, data, seg->size);
+    std::free(data);
+    if (plan.count > 0) CmpLex_WriteIndex(block, seg->size, plan);
+    seg->data = block;
+    seg->indexed = plan.count > 0;
+  }
   seg->lastUse = lex->clock;
   if (lex->budget > 0) lex->remaining -= static_cast<int32_t>(seg->size);
   return 0;

@@ -59,7 +59,8 @@ struct CmpLex {
   uint32_t clock;
   SuffixTable suffix1;
   SuffixTable suffix2;
-  Pool pool;
+  Pool pool;      // the directory records
+  Pool dataPool;  // segment data while there is no budget (never evicted)
 };
 
 // Opens file_name into a new CmpLex: 0 and *out, or an error code (logged)

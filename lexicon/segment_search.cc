@@ -6,7 +6,6 @@
 #include "lexicon/segment_search.h"
 
 #include <bit>
-#include <cstdlib>
 #include <cstring>
 #include <initializer_list>
 
@@ -30,7 +29,6 @@ inline int LowestByteIndex(uint64_t mask) { return std::countr_zero(mask) / 8; }
 // The restart index follows a segment's bytes at the next multiple of 4:
 // count (4 bytes), count offsets (4 bytes each), then the fourth byte of the
 // word at each offset, strictly ascending.
-constexpr uint32_t kMaxRestarts = 224;  // fourth bytes are 32..255
 
 uint32_t IndexStart(uint32_t size) { return (size + 3) & ~3u; }
 
@@ -142,11 +140,12 @@ int ScanRange(const uint8_t* p, const uint8_t* const end,
 
 }  // namespace
 
-void CmpLex_IndexSegment(SegmentRecord* seg, const SuffixTable* suffix1,
-                         const SuffixTable* suffix2) {
+void CmpLex_PlanIndex(const SegmentRecord* seg, const SuffixTable* suffix1,
+                      const SuffixTable* suffix2, RestartPlan* plan) {
+  plan->count = 0;
   if (seg->data == nullptr || seg->size < kRestartIndexMinSize) return;
-  uint32_t offsets[kMaxRestarts];
-  uint8_t fourth[kMaxRestarts];
+  uint32_t* offsets = plan->offsets;
+  uint8_t* fourth = plan->fourth;
   uint32_t count = 0;
   char word[kMaxWordLength + 1];
   char prev[kMaxWordLength + 1] = "";
@@ -191,16 +190,18 @@ void CmpLex_IndexSegment(SegmentRecord* seg, const SuffixTable* suffix1,
       fourth[count++] = b;
     }
   }
-  if (count < 2) return;
-  const uint32_t start = IndexStart(seg->size);
-  auto* grown =
-      static_cast<uint8_t*>(std::realloc(seg->data, start + 4 + 5 * count));
-  if (grown == nullptr) return;
-  seg->data = grown;
-  std::memcpy(grown + start, &count, 4);
-  std::memcpy(grown + start + 4, offsets, 4 * count);
-  std::memcpy(grown + start + 4 + 4 * count, fourth, count);
-  seg->indexed = 1;
+  if (count >= 2) plan->count = count;
+}
+
+uint32_t CmpLex_IndexedSize(uint32_t size, const RestartPlan& plan) {
+  return plan.count == 0 ? size : IndexStart(size) + 4 + 5 * plan.count;
+}
+
+void CmpLex_WriteIndex(uint8_t* block, uint32_t size, const RestartPlan& plan) {
+  const uint32_t start = IndexStart(size);
+  std::memcpy(block + start, &plan.count, 4);
+  std::memcpy(block + start + 4, plan.offsets, 4 * plan.count);
+  std::memcpy(block + start + 4 + 4 * plan.count, plan.fourth, plan.count);
 }
 
 int CmpLex_MatchNoCase(const char* target, const char* word, void* /*ctx*/) {
