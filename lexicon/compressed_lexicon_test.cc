@@ -551,8 +551,15 @@ TEST_F(CmpLexTest, RestartIndexKeepsTheFullScansAnswers) {
   ASSERT_EQ(loadSeg(lex_, seg), 0);
   ASSERT_GE(seg->size, kRestartIndexMinSize);
   EXPECT_EQ(seg->indexed, 1);
-  const size_t data_start = lex_->dataStart;
   const size_t segment_size = seg->size;
+  // Under a budget a segment holds only the file's bytes.
+  ASSERT_EQ(Open(file, 1 << 20), 0);
+  ASSERT_EQ(loadSeg(lex_, lex_->directory[0]), 0);
+  EXPECT_EQ(lex_->directory[0]->indexed, 0);
+  EXPECT_EQ(lex_->remaining, (1 << 20) - static_cast<int32_t>(segment_size));
+  EXPECT_EQ(Find(lex_, "conaa", true), kActionIgnore);
+  EXPECT_EQ(Find(lex_, "conab", true), VELT_ERR_WORD_NOT_FOUND);
+  const size_t data_start = lex_->dataStart;
   for (size_t i = 0; i <= segment_size; i += 3) {
     std::string damaged = file;
     if (i > 0) damaged[data_start + i] ^= 0x21;
