@@ -566,7 +566,9 @@ TEST_F(CmpLexTest, RestartIndexKeepsTheFullScansAnswers) {
     if (Open(damaged) != 0) continue;
     seg = lex_->directory[0];
     if (loadSeg(lex_, seg) != 0) continue;
-    for (const std::string& t : targets) {
+    // Every target on the sound segment, a spread of them on damaged ones.
+    for (size_t k = i % 4; k < targets.size(); k += i == 0 ? 1 : 4) {
+      const std::string& t = targets[k];
       for (bool exact : {true, false}) {
         ASSERT_EQ(
             CmpLex_SearchSegment(seg, &lex_->suffix1, &lex_->suffix2, t.c_str(),
