@@ -63,6 +63,17 @@ int32_t CursorInText(Block* block) {
   return block->cursor < 0 ? 0 : block->cursor;
 }
 
+// Where the word at or after the cursor begins. The word calls edit there,
+// not at the cursor, so that a cursor left on a blank or a quote mark before
+// the word (a block opened over " teh", or set there by the host) cannot cut
+// into the text around it.
+int32_t WordStartAt(Block* block) {
+  const char* text = block->text;
+  int32_t p = CursorInText(block);
+  while (text[p] != '\0' && !IsAlnum(text[p])) ++p;
+  return p;
+}
+
 bool Overlaps(const Block* block, const char* s) {
   const auto begin = reinterpret_cast<uintptr_t>(block->text);
   const auto p = reinterpret_cast<uintptr_t>(s);
@@ -304,18 +315,20 @@ extern "C" VELT_API int32_t VELT_CALL VELT_ReplaceBlockWord(int16_t session,
   if (block == nullptr) return error;
   frame.Release();
   if (word == nullptr) return VELT_ERR_BUFFER_TOO_SMALL;
-  const int32_t cursor = CursorInText(block);
   char old_word[kWordSize];
-  const int32_t n = GetWord(block->text, cursor, old_word, kWordSize);
+  const int32_t n =
+      GetWord(block->text, CursorInText(block), old_word, kWordSize);
   if (n < 0) return VELT_ERR_WORD_NOT_FOUND;
+  const int32_t at = WordStartAt(block);
   const OutsideCopy replacement(block, word);
   if (replacement.get() == nullptr) return VELT_ERR_NO_MEMORY;
   const int64_t new_length =
       int64_t{TextLength(block)} - n +
       static_cast<int64_t>(std::strlen(replacement.get()));
   if (new_length >= block->size) return VELT_ERR_BUFFER_TOO_SMALL;
-  Block_Delete(block, cursor, n);
-  return Block_Insert(block, cursor, replacement.get());
+  Block_Delete(block, at, n);
+  block->cursor = at;
+  return Block_Insert(block, at, replacement.get());
 }
 
 extern "C" VELT_API int32_t VELT_CALL VELT_DelBlockWord(int16_t session,
@@ -338,7 +351,11 @@ extern "C" VELT_API int32_t VELT_CALL VELT_DelBlockWord(int16_t session,
     if (deleted != nullptr) deleted[0] = '\0';
     return start;
   }
-  const int32_t count = (cursor - start) + n;
+  // The blanks before the word go with it.
+  const int32_t at = WordStartAt(block);
+  start = at;
+  while (start > 0 && IsSpace(block->text[start - 1])) --start;
+  const int32_t count = (at - start) + n;
   if (deleted != nullptr) {
     Str_CopyN(deleted, deleted_size, block->text + start, count);
   }

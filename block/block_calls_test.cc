@@ -127,6 +127,21 @@ TEST_F(BlockCallsTest, ReplaceKeepsTheTextWhenTheWordDoesNotFit) {
   EXPECT_STREQ("I saw thick cat", text);
 }
 
+TEST_F(BlockCallsTest, WordEditsStartAtTheWordNotAtABlankBeforeIt) {
+  char text[32] = "a \"teh\" x";
+  const int16_t block = Open(text, sizeof text, 0);
+  ASSERT_EQ(0, VELT_SetBlockCursor(session_, block, 1));
+  EXPECT_EQ(9, VELT_ReplaceBlockWord(session_, block, "the"));
+  EXPECT_STREQ("a \"the\" x", text);
+  EXPECT_EQ(3, Cursor(block));
+  ASSERT_EQ(0, VELT_SetBlockCursor(session_, block, 6));
+  char deleted[16];
+  EXPECT_EQ(7, VELT_DelBlockWord(session_, block, deleted, sizeof deleted));
+  EXPECT_STREQ(" x", deleted);
+  EXPECT_STREQ("a \"the\"", text);
+  EXPECT_EQ(6, Cursor(block));
+}
+
 TEST_F(BlockCallsTest, InsertAtTheCursorWithinTheBuffer) {
   char text[16] = "a big cat";
   const int16_t block = Open(text, sizeof text, 0);
