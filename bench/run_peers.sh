@@ -7,8 +7,8 @@
 #
 # Environment: VELT_PEERS_CORPUS_BYTES (corpus size, default 4 MiB),
 # VELT_PEERS_WORDLIST (default /usr/share/dict/american-english),
-# VELT_PEERS_FRESH_OPENS (processes that only open, default 7),
-# VELT_PEERS_CHECK_RUNS (further processes that only check, default 4).
+# VELT_PEERS_ROUNDS (rounds of further check-only and open-only processes,
+# default 6).
 set -euo pipefail
 
 src=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -58,36 +58,44 @@ rm -f "$wam.rws"
 aspell --lang=en --encoding=utf-8 create master "$wam.rws" <"$words"
 
 common=(--corpus "$corpus" --misspellings "$misspellings")
-fresh_opens=${VELT_PEERS_FRESH_OPENS:-7}
-check_runs=${VELT_PEERS_CHECK_RUNS:-4}
-run() {  # run NAME ARGS...: results in $data/NAME.txt
-  local name=$1
-  shift
-  echo "  $name" >&2
-  "$bench" "$@" "${common[@]}" >"$data/$name.txt"
-  # Checking again in more processes (the best run counts), and open time
-  # and memory in fresh processes (the median counts).
-  for ((i = 0; i < check_runs; i++)); do
-    "$bench" --check-only "$@" "${common[@]}" | grep '^check_wps_best=' \
-      >>"$data/$name.txt"
-  done
-  for ((i = 0; i < fresh_opens; i++)); do
-    "$bench" --open-only "$@" >>"$data/$name.txt"
-  done
+rounds=${VELT_PEERS_ROUNDS:-6}
+names=(velt hunspell-standard hunspell-wamerican aspell-standard
+  aspell-wamerican nuspell-standard nuspell-wamerican)
+config() {  # config NAME: the engine and dictionary arguments of a run
+  case $1 in
+    velt) args=(--engine velt --dict wamerican --clx "$clx") ;;
+    hunspell-standard | nuspell-standard)
+      args=(--engine "${1%-*}" --dict standard --aff "$hunspell_std.aff"
+        --dic "$hunspell_std.dic") ;;
+    hunspell-wamerican | nuspell-wamerican)
+      args=(--engine "${1%-*}" --dict wamerican --aff "$wam.aff"
+        --dic "$wam.dic") ;;
+    aspell-standard) args=(--engine aspell --dict standard --aspell-lang en_US) ;;
+    aspell-wamerican)
+      args=(--engine aspell --dict wamerican --aspell-lang en
+        --aspell-master "$wam.rws") ;;
+  esac
 }
-echo "Running (one process per engine and dictionary):" >&2
-run velt --engine velt --dict wamerican --clx "$clx" --depth 50 --depth 100
-run hunspell-standard --engine hunspell --dict standard \
-  --aff "$hunspell_std.aff" --dic "$hunspell_std.dic"
-run hunspell-wamerican --engine hunspell --dict wamerican \
-  --aff "$wam.aff" --dic "$wam.dic"
-run aspell-standard --engine aspell --dict standard --aspell-lang en_US
-run aspell-wamerican --engine aspell --dict wamerican --aspell-lang en \
-  --aspell-master "$wam.rws"
-run nuspell-standard --engine nuspell --dict standard \
-  --aff "$hunspell_std.aff" --dic "$hunspell_std.dic"
-run nuspell-wamerican --engine nuspell --dict wamerican \
-  --aff "$wam.aff" --dic "$wam.dic"
+echo "Running, one process per engine and dictionary:" >&2
+for name in "${names[@]}"; do
+  echo "  $name" >&2
+  config "$name"
+  "$bench" "${args[@]}" "${common[@]}" --depth 50 --depth 100 \
+    >"$data/$name.txt"
+done
+# The machine's other load moves figures by up to a factor of two within
+# minutes. Rounds that take every engine in turn let each one meet the same
+# conditions: checking again (the best run counts), and opening in a fresh
+# process (the median counts).
+for ((round = 1; round <= rounds; round++)); do
+  echo "Round $round of $rounds: checking and fresh opens" >&2
+  for name in "${names[@]}"; do
+    config "$name"
+    "$bench" --check-only "${args[@]}" "${common[@]}" |
+      grep '^check_wps_best=' >>"$data/$name.txt"
+    "$bench" --open-only "${args[@]}" >>"$data/$name.txt"
+  done
+done
 
 words_checked=$(sed -n 's/^words=//p' "$data/velt.txt")
 echo
