@@ -150,9 +150,33 @@ bool File_Exists(const char* path) {
 
 int16_t File_Remove(const char* path) { return unlink(path) == 0 ? 0 : -1; }
 
+// The process's file-creation mask, read without changing it (umask() can
+// only be read by setting it, which races with other threads).
+mode_t CurrentUmask() {
+  FILE* status = fopen("/proc/self/status", "r");
+  if (status != nullptr) {
+    char line[128];
+    while (fgets(line, sizeof line, status) != nullptr) {
+      unsigned int mask = 0;
+      if (sscanf(line, "Umask: %o", &mask) == 1) {
+        fclose(status);
+        return static_cast<mode_t>(mask & 0777);
+      }
+    }
+    fclose(status);
+  }
+  return 022;
+}
+
 int16_t File_Replace(const char* from, const char* to) {
+  // Temporary files are created owner-only; the file they become keeps the
+  // mode of the one it replaces, or gets the mode a new file would get.
   struct stat target;
-  if (stat(to, &target) == 0) chmod(from, target.st_mode & 07777);
+  if (stat(to, &target) == 0) {
+    chmod(from, target.st_mode & 07777);
+  } else {
+    chmod(from, 0666 & ~CurrentUmask());
+  }
   if (rename(from, to) != 0) return -1;
   SyncParentDirectory(to);
   return 0;
