@@ -112,7 +112,7 @@ int16_t ReadSuffixTable(BufFile* file, char (*table)[kSuffixTextMax + 1],
   char line[kLineSize];
   *count = 0;
   while (*count < max) {
-    if (BufFile_ReadLine(file, line, kLineSize) < 0) break;
+    if (BufFile_ReadTextLine(file, line, kLineSize) < 0) break;
     if (lines != nullptr) ++*lines;
     if (line[0] == '#') continue;
     Str_Copy(table[*count], kSuffixTextMax + 1, line);
@@ -295,8 +295,18 @@ int16_t LexSq_AddFile(CompressorState* state, const char* input_name,
   int16_t rc = 0;
 
   for (;;) {
-    int32_t length = BufFile_ReadLine(input, word, kLineSize);
-    if (length < 0) break;
+    // Word lists come from people and other tools: Unix line ends and a
+    // last line without its end hold words too.
+    int32_t length = BufFile_ReadTextLine(input, word, kLineSize);
+    if (length < 0) {
+      // A read that failed part-way must not pass for the end of the list:
+      // the lexicon would be written without the rest of its words.
+      if (input->failed) {
+        DebugLog("%s: read error", input_name);
+        rc = VELT_ERR_READ;
+      }
+      break;
+    }
     ++*lines;
     if (length == 0 || word[0] == '#') continue;
     if (length > kMaxWord) {

@@ -108,6 +108,41 @@ TEST_F(CompressorTest, ThreeWordsGiveTheDocumentedFile) {
   EXPECT_EQ(dir_.FileCount(), 2);  // output and input: no temporary left
 }
 
+// The same words give the same file whatever the line ends, and a last line
+// without its end is not dropped.
+TEST_F(CompressorTest, LineEndsDoNotChangeTheFile) {
+  ASSERT_EQ(Compress({{"abc", "abcde", "abcdf"}}), 0);
+  const std::string expected = ReadFileBytes(out_);
+  const char* const kInputs[] = {"abc\nabcde\nabcdf\n", "abc\r\nabcde\r\nabcdf",
+                                 "abc\nabcde\nabcdf"};
+  for (const char* input : kInputs) {
+    SCOPED_TRACE(input);
+    const std::string path = dir_.Path("list.txt");
+    WriteFileBytes(path, input);
+    ASSERT_EQ(LexSq_Init(state_, out_.c_str(), nullptr, 0x616D, &lines_), 0);
+    ASSERT_EQ(LexSq_AddFile(state_, path.c_str(), &lines_), 0);
+    EXPECT_EQ(lines_, 3u);
+    ASSERT_EQ(LexSq_Finish(state_), 0);
+    EXPECT_EQ(Hex(ReadFileBytes(out_)), Hex(expected));
+  }
+}
+
+TEST_F(CompressorTest, ReadFailureIsNotTakenForTheEndOfTheList) {
+  std::vector<std::string> words;
+  for (int i = 0; i < 2000; ++i)
+    words.push_back("w" + std::to_string(10000 + i));
+  const std::string path = dir_.Path("list.txt");
+  WriteFileBytes(path, Lines(words));
+  ASSERT_EQ(LexSq_Init(state_, out_.c_str(), nullptr, 0x616D, &lines_), 0);
+  LogCapture log;
+  {
+    DamagingFileLayer layer;
+    layer.damage().readBudget = 5000;
+    EXPECT_EQ(LexSq_AddFile(state_, path.c_str(), &lines_), VELT_ERR_READ);
+  }
+  EXPECT_TRUE(Contains(log.Take(), path + ": read error"));
+}
+
 TEST_F(CompressorTest, NegativeLanguageIsSignExtended) {
   ASSERT_EQ(Compress({{"abc"}}, nullptr, -2), 0);
   EXPECT_EQ(Hex(ReadFileBytes(out_).substr(4, 12)),
