@@ -51,7 +51,9 @@ function(velt_test name)
     set_tests_properties(${name} PROPERTIES LABELS "${label}"
       TIMEOUT ${VELT_TEST_TIMEOUT} RESOURCE_LOCK ${VELT_ENGINE_LOCK_RESOURCE})
   else()
-    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
+    # Plain names: printed parameter values would make them long and unstable.
+    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST NO_PRETTY_VALUES
+      NO_PRETTY_TYPES
       DISCOVERY_TIMEOUT 60
       PROPERTIES LABELS "${label}" TIMEOUT ${VELT_TEST_TIMEOUT}
                  RESOURCE_LOCK ${VELT_ENGINE_LOCK_RESOURCE})
