@@ -21,6 +21,9 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+constexpr int kSuggestPasses = 5;
+constexpr double kSuggestBudgetSeconds = 2.0;
+
 double SecondsSince(Clock::time_point start) {
   return std::chrono::duration<double>(Clock::now() - start).count();
 }
@@ -189,6 +192,7 @@ int Run(const Options& o) {
     int depth;
     double mean_ms, p95_ms, max_ms;
     size_t top1, top5, any;
+    int passes;
   };
   std::vector<SuggestFigures> suggest;
   std::vector<int> depths = o.engine == "velt" ? o.depths : std::vector<int>{0};
@@ -196,16 +200,26 @@ int Run(const Options& o) {
   std::vector<std::string> suggestions;
   for (int depth : depths) {
     engine->SetSuggestDepth(depth);
-    std::vector<double> ms;
-    SuggestFigures f = {depth, 0, 0, 0, 0, 0, 0};
-    for (const Misspelling& m : misspellings) {
-      start = Clock::now();
-      engine->Suggest(m.wrong, &suggestions);
-      ms.push_back(SecondsSince(start) * 1e3);
-      const int rank = RankOf(suggestions, m.right);
-      f.top1 += rank == 0 ? 1 : 0;
-      f.top5 += rank >= 0 && rank < 5 ? 1 : 0;
-      f.any += rank >= 0 ? 1 : 0;
+    // Passes over the list while they fit the time budget (at least one, at
+    // most kSuggestPasses); each call's fastest time counts, so that a
+    // burst of load on the machine does not make a fast engine look slow.
+    std::vector<double> ms(misspellings.size(), 1e300);
+    SuggestFigures f = {depth, 0, 0, 0, 0, 0, 0, 0};
+    const Clock::time_point passes_start = Clock::now();
+    for (int pass = 0; pass < kSuggestPasses; ++pass) {
+      for (size_t i = 0; i < misspellings.size(); ++i) {
+        const Misspelling& m = misspellings[i];
+        start = Clock::now();
+        engine->Suggest(m.wrong, &suggestions);
+        ms[i] = std::min(ms[i], SecondsSince(start) * 1e3);
+        if (pass != 0) continue;
+        const int rank = RankOf(suggestions, m.right);
+        f.top1 += rank == 0 ? 1 : 0;
+        f.top5 += rank >= 0 && rank < 5 ? 1 : 0;
+        f.any += rank >= 0 ? 1 : 0;
+      }
+      f.passes = pass + 1;
+      if (SecondsSince(passes_start) > kSuggestBudgetSeconds) break;
     }
     double sum = 0;
     for (double v : ms) sum += v;
@@ -230,7 +244,9 @@ int Run(const Options& o) {
     if (!extra->Open(o.files, &error)) break;
     open_seconds.push_back(SecondsSince(start));
   }
+  // The median of the reopens alone, when there are any.
   const double first_open = open_seconds.front();
+  if (open_seconds.size() > 1) open_seconds.erase(open_seconds.begin());
   std::sort(open_seconds.begin(), open_seconds.end());
 
   const double n = static_cast<double>(words.size());
@@ -239,7 +255,7 @@ int Run(const Options& o) {
   std::printf("dropped_digits=%zu\ndropped_unmappable=%zu\n", stats.with_digits,
               stats.unmappable);
   std::printf("dropped_too_long=%zu\n", stats.too_long);
-  std::printf("opens=%zu\nopen_ms_median=%.4f\nopen_ms_first=%.4f\n",
+  std::printf("reopens=%zu\nopen_ms_median=%.4f\nopen_ms_first=%.4f\n",
               open_seconds.size(), open_seconds[open_seconds.size() / 2] * 1e3,
               first_open * 1e3);
   std::printf("rss_before_kb=%ld\nrss_open_kb=%ld\nrss_end_kb=%ld\n",
@@ -255,7 +271,8 @@ int Run(const Options& o) {
     const double count = static_cast<double>(misspellings.size());
     std::printf("sug.%d.mean_ms=%.4f\nsug.%d.p95_ms=%.4f\n", f.depth, f.mean_ms,
                 f.depth, f.p95_ms);
-    std::printf("sug.%d.max_ms=%.4f\n", f.depth, f.max_ms);
+    std::printf("sug.%d.max_ms=%.4f\nsug.%d.passes=%d\n", f.depth, f.max_ms,
+                f.depth, f.passes);
     std::printf("sug.%d.top1=%.4f\nsug.%d.top5=%.4f\nsug.%d.found=%.4f\n",
                 f.depth, static_cast<double>(f.top1) / count, f.depth,
                 static_cast<double>(f.top5) / count, f.depth,
