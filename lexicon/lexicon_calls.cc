@@ -1,5 +1,6 @@
 // The exported lexicon calls: opening, creating and closing lexicons in a
 // session, and editing and querying them through the kind dispatch.
+#include <cstdint>
 #include <cstring>
 
 #include "engine/call_frame.h"
@@ -18,6 +19,8 @@ namespace {
 
 constexpr int16_t kFormatEditable = 1;
 constexpr int16_t kFormatCompressed = 0;
+// Ids travel as signed 16-bit values: the table ends at the last of them.
+constexpr int32_t kMaxLexicons = INT16_MAX + 1;
 
 // The lowest free slot of the session's lexicon table, appending one when
 // every slot is taken: the slot's id, or VELT_ERR_NO_MEMORY (logged).
@@ -29,7 +32,9 @@ int32_t TakeFreeSlot(Session* session, const char* call_name) {
     }
   }
   const Lexicon free_slot = {kLexFree, nullptr, nullptr};
-  const int32_t id = SlotTable_Append(table, &free_slot);
+  const int32_t id = table->count < kMaxLexicons
+                         ? SlotTable_Append(table, &free_slot)
+                         : VELT_ERR_NO_MEMORY;
   if (id < 0) {
     DebugLog("%s: Out of memory", call_name);
     return VELT_ERR_NO_MEMORY;
