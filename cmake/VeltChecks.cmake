@@ -25,18 +25,11 @@ if(WIN32)
   # dll_exports_test looks up every name of the .def in the built DLL.
   set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
                ${VELT_DEF_FILE})
-  file(STRINGS ${VELT_DEF_FILE} def_lines)
+  include(${PROJECT_SOURCE_DIR}/cmake/VeltDef.cmake)
+  velt_read_def_names(def_exports ${VELT_DEF_FILE})
   set(def_names "")
-  set(in_exports OFF)
-  foreach(line IN LISTS def_lines)
-    string(REGEX REPLACE ";.*" "" line "${line}")
-    string(STRIP "${line}" line)
-    if(line STREQUAL "EXPORTS")
-      set(in_exports ON)
-    elseif(in_exports AND NOT line STREQUAL "")
-      string(REGEX REPLACE "[@ =].*" "" name "${line}")
-      string(APPEND def_names "    \"${name}\",\n")
-    endif()
+  foreach(name IN LISTS def_exports)
+    string(APPEND def_names "    \"${name}\",\n")
   endforeach()
   file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/generated/velt_def_exports.h
        CONTENT "// Written by CMake from platform/win32/velt.def.\n\
