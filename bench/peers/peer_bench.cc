@@ -183,6 +183,7 @@ int Run(const Options& o) {
     if (pass == 0) first_pass = seconds, flagged = rejected;
     best_pass = pass == 0 ? seconds : std::min(best_pass, seconds);
   }
+  const long rss_checked = StatusKb("VmRSS");
   size_t misspellings_flagged = 0;
   for (const Misspelling& m : misspellings) {
     misspellings_flagged += engine->Check(engine->Encode(m.wrong)) ? 0 : 1;
@@ -231,7 +232,7 @@ int Run(const Options& o) {
     f.max_ms = ms.back();
     suggest.push_back(f);
   }
-  const long rss_end = StatusKb("VmRSS");
+  const long rss_end = StatusKb("VmRSS");  // after checking and suggesting
   const long hwm = StatusKb("VmHWM");
 
   // More opens, for a median; after the memory figures, as each one leaves
@@ -258,8 +259,9 @@ int Run(const Options& o) {
   std::printf("reopens=%zu\nopen_ms_median=%.4f\nopen_ms_first=%.4f\n",
               open_seconds.size(), open_seconds[open_seconds.size() / 2] * 1e3,
               first_open * 1e3);
-  std::printf("rss_before_kb=%ld\nrss_open_kb=%ld\nrss_end_kb=%ld\n",
-              rss_before, rss_open, rss_end);
+  std::printf("rss_before_kb=%ld\nrss_open_kb=%ld\nrss_checked_kb=%ld\n",
+              rss_before, rss_open, rss_checked);
+  std::printf("rss_end_kb=%ld\n", rss_end);
   std::printf("hwm_kb=%ld\n", hwm);
   std::printf("check_passes=%d\ncheck_wps_first=%.0f\ncheck_wps_best=%.0f\n",
               o.passes, n / first_pass, n / best_pass);

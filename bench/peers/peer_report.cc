@@ -129,7 +129,10 @@ std::vector<Row> RowsOf(const Result& r) {
         MedianGrowth(r, "fresh.anon_open_kb", "fresh.anon_before_kb") / 1024;
     row.rss_total_mb =
         (fresh ? Num(r, "fresh.rss_open_kb") : Num(r, "rss_open_kb")) / 1024;
-    row.rss_end_mb = (Num(r, "rss_end_kb") - before) / 1024;
+    // After the corpus, before the suggestions: Aspell's memory keeps
+    // growing with every suggestion call, so later figures depend on how
+    // many calls a run makes.
+    row.rss_end_mb = (Num(r, "rss_checked_kb") - before) / 1024;
     // Checking is repeated in several processes; the machine's other load
     // only ever slows a run down, so the best one counts.
     const std::vector<double> wps = Values(r, "check_wps_best");
@@ -238,8 +241,9 @@ int PrintReport(const std::vector<std::string>& result_files) {
     return 1;
   }
   PrintRow({"run", "open ms", "reopen ms", "RSS after open MB", "private MB",
-            "RSS total MB", "RSS at end MB", "check M words/s", "flagged %",
-            "suggest mean ms", "suggest p95 ms", "top-1 %", "top-5 %"});
+            "RSS total MB", "RSS after checking MB", "check M words/s",
+            "flagged %", "suggest mean ms", "suggest p95 ms", "top-1 %",
+            "top-5 %"});
   PrintRow({"---", "---:", "---:", "---:", "---:", "---:", "---:", "---:",
             "---:", "---:", "---:", "---:", "---:"});
   const std::string dash = "";
