@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <random>
 #include <string>
 #include <vector>
@@ -178,6 +179,11 @@ class HostileTest : public ::testing::Test {
   void WriteFile(const std::string& path, const std::string& bytes) {
     std::ofstream out(path, std::ios::binary);
     out << bytes;
+  }
+
+  std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
   }
 
   // A compressed lexicon of the sorted words, built through the exports.
@@ -1233,11 +1239,7 @@ TEST_F(HostileTest, CompressorInputOfHostileLines) {
 
 TEST_F(HostileTest, OpenLexOfThingsThatAreNotLexiconFiles) {
   const std::string damaged = Path("damaged.clx");
-  std::string clx_bytes;
-  {
-    std::ifstream in(clx_path_, std::ios::binary);
-    clx_bytes.assign(std::istreambuf_iterator<char>(in), {});
-  }
+  const std::string clx_bytes = ReadFile(clx_path_);
   ASSERT_GT(clx_bytes.size(), 8u);
   struct {
     const char* what;
@@ -1297,7 +1299,8 @@ TEST_F(HostileTest, CompressedFileTruncatedWhileOpen) {
     }
   }
   const std::string path = BuildClx("shrinking", words);
-  const auto full_size = fs::file_size(path);
+  const std::string bytes = ReadFile(path);
+  const uintmax_t full_size = bytes.size();
   // Any budget opens the file but one smaller than a segment.
   for (int32_t budget : {INT32_MIN, -1, 0, 100, INT32_MAX}) {
     const int16_t lex = VELT_OpenLex(session_, path.c_str(), budget);
@@ -1309,7 +1312,7 @@ TEST_F(HostileTest, CompressedFileTruncatedWhileOpen) {
   for (uintmax_t keep : {full_size / 2, uintmax_t{16}, uintmax_t{0}}) {
     SCOPED_TRACE(keep);
     const std::string copy = Path("shrinking_copy.clx");
-    fs::copy_file(path, copy, fs::copy_options::overwrite_existing);
+    WriteFile(copy, bytes);
     const int16_t lex = VELT_OpenLex(session_, copy.c_str(), 100);
     ASSERT_GE(lex, 0);
     EXPECT_EQ('i', VELT_FindLexWord(session_, lex, "aaxable", nullptr, 0));
