@@ -1287,9 +1287,10 @@ TEST_F(HostileTest, OpenLexOfTheNullDeviceIsRefused) {
   EXPECT_EQ(VELT_ERR_FILE_NOT_FOUND, lex);
 }
 
-// A compressed lexicon loads its segments on demand: the file shrinking
-// under it turns into read errors, never into reads past what is there.
-TEST_F(HostileTest, CompressedFileTruncatedWhileOpen) {
+// A compressed lexicon loads its segments on demand: a file that shrinks or
+// changes under it gives read errors or absent words, never reads past what
+// is there.
+TEST_F(HostileTest, CompressedFileChangedWhileOpen) {
   std::vector<std::string> words;
   for (char a = 'a'; a <= 'z'; ++a) {
     for (char b = 'a'; b <= 'z'; ++b) {
@@ -1300,7 +1301,6 @@ TEST_F(HostileTest, CompressedFileTruncatedWhileOpen) {
   }
   const std::string path = BuildClx("shrinking", words);
   const std::string bytes = ReadFile(path);
-  const uintmax_t full_size = bytes.size();
   // Any budget opens the file but one smaller than a segment.
   for (int32_t budget : {INT32_MIN, -1, 0, 100, INT32_MAX}) {
     const int16_t lex = VELT_OpenLex(session_, path.c_str(), budget);
@@ -1309,20 +1309,33 @@ TEST_F(HostileTest, CompressedFileTruncatedWhileOpen) {
     EXPECT_EQ(0, VELT_CloseLex(session_, lex));
   }
   EXPECT_EQ(VELT_ERR_NO_MEMORY, VELT_OpenLex(session_, path.c_str(), 1));
-  for (uintmax_t keep : {full_size / 2, uintmax_t{16}, uintmax_t{0}}) {
-    SCOPED_TRACE(keep);
-    const std::string copy = Path("shrinking_copy.clx");
+  // Another lexicon of other words: its segments lie elsewhere.
+  std::vector<std::string> other_words;
+  for (char a = 'a'; a <= 'z'; ++a) {
+    other_words.push_back(std::string(3, a) + std::string(50, 'q'));
+  }
+  const std::string other_bytes = ReadFile(BuildClx("other", other_words));
+  std::mt19937 random(7);
+  std::string noise(bytes.size(), '\0');
+  for (char& c : noise) c = static_cast<char>(random());
+  struct {
+    const char* what;
+    std::string now;  // what the file holds after it was opened
+  } const kChanges[] = {
+      {"cut to half", bytes.substr(0, bytes.size() / 2)},
+      {"cut to its header", bytes.substr(0, 16)},
+      {"emptied", ""},
+      {"replaced by another lexicon", other_bytes},
+      {"replaced by noise", noise},
+  };
+  const std::string copy = Path("shrinking_copy.clx");
+  for (const auto& change : kChanges) {
+    SCOPED_TRACE(change.what);
     WriteFile(copy, bytes);
     const int16_t lex = VELT_OpenLex(session_, copy.c_str(), 100);
     ASSERT_GE(lex, 0);
     EXPECT_EQ('i', VELT_FindLexWord(session_, lex, "aaxable", nullptr, 0));
-    std::error_code error;
-    fs::resize_file(copy, keep, error);
-    if (error) {
-      // The system does not let an open file shrink.
-      EXPECT_EQ(0, VELT_CloseLex(session_, lex));
-      continue;
-    }
+    WriteFile(copy, change.now);
     for (size_t i = 0; i < words.size(); i += 37) {
       Guarded other(64);
       const int16_t r =
@@ -1338,6 +1351,60 @@ TEST_F(HostileTest, CompressedFileTruncatedWhileOpen) {
     }
     EXPECT_EQ(0, VELT_CloseLex(session_, lex));
   }
+}
+
+// A text lexicon rereads its file when another writer changed it: whatever
+// the file then holds, the edits answer with a code and stay in bounds.
+TEST_F(HostileTest, TextLexiconFileChangedUnderIt) {
+  std::mt19937 random(11);
+  std::string noise(5000, '\0');
+  for (char& c : noise) c = static_cast<char>(random());
+  struct {
+    const char* what;
+    std::string now;
+  } const kChanges[] = {
+      {"noise", noise},
+      {"a compressed lexicon", ReadFile(clx_path_)},
+      {"one line of 2 MB", std::string(2000000, 'w')},
+      {"bare line ends", std::string(3000, '\r') + std::string(3000, '\n')},
+      {"tabs everywhere", Repeat("\t\ta\tb\t\r\n", 500)},
+      {"emptied", ""},
+  };
+  for (const auto& change : kChanges) {
+    SCOPED_TRACE(change.what);
+    WriteFile(text_path_, change.now);
+    const int16_t added = VELT_AddToLex(session_, text_, "added", 'i', nullptr);
+    EXPECT_LE(added, 0);
+    Guarded other(64);
+    const int16_t found =
+        VELT_FindLexWord(session_, text_, "added", other.get(), 64);
+    EXPECT_TRUE(found == 'i' || found < 0) << found;
+    EXPECT_TRUE(other.Intact());
+    int32_t size = 0;
+    ASSERT_EQ(0, VELT_GetLexInfo(session_, text_, &size, nullptr, nullptr));
+    ASSERT_GT(size, 0);
+    Guarded list(size);
+    EXPECT_LE(0, VELT_GetLex(session_, text_, list.get(), size));
+    EXPECT_TRUE(list.Intact());
+    EXPECT_GE(VELT_CheckWord(session_, "added velt", other.get(), 64), 0);
+    VELT_DelFromLex(session_, text_, "added");
+    // A reopen reads whatever the last save left.
+    const int16_t reopened = VELT_OpenLex(session_, text_path_.c_str(), 0);
+    if (reopened >= 0) {
+      EXPECT_EQ(0, VELT_CloseLex(session_, reopened));
+    }
+  }
+  // The file gone, then a directory in its place: a save either writes it
+  // anew or fails with a code.
+  fs::remove(text_path_);
+  EXPECT_EQ(0, VELT_AddToLex(session_, text_, "velt", 'i', nullptr));
+  EXPECT_TRUE(fs::is_regular_file(text_path_));
+  fs::remove(text_path_);
+  fs::create_directories(text_path_);
+  EXPECT_GT(0, VELT_AddToLex(session_, text_, "blocked", 'i', nullptr));
+  EXPECT_TRUE(fs::is_directory(text_path_));
+  fs::remove(text_path_);
+  EXPECT_EQ(0, VELT_AddToLex(session_, text_, "velt", 'i', nullptr));
 }
 
 // ---- Log, options, version --------------------------------------------------
