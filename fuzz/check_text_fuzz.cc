@@ -3,10 +3,12 @@
 // time; VELT_CheckBlock leaves the cursor inside the text on the first byte
 // of a word, hands back NUL-terminated words and other words within their
 // buffers (which stay untouched when no word is examined), and a walk of
-// check and next-word steps reaches the end.
+// check and next-word steps reaches the end. Replacing, deleting and
+// inserting at each problem keeps the text NUL-terminated below its size.
 //
 // Input: 4 bytes of options (little-endian), 1 byte word size, 1 byte
-// other-word size, then the text (at most 256 bytes; a NUL ends it).
+// other-word size, then the text (at most 256 bytes, 48 without
+// AllowAccentedCaps; a NUL ends it).
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -76,6 +78,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string text(reinterpret_cast<const char*>(data + 6),
                    std::min(size - 6, kMaxText));
   text.resize(std::strlen(text.c_str()));
+  // Without AllowAccentedCaps a long all-capitals word may spend the whole
+  // accent-variant budget (a fifth of a second); short texts keep the runs
+  // fast and still reach that search.
+  if ((options & VELT_OPT_ALLOW_ACCENTED_CAPS) == 0 && text.size() > 48) {
+    text.resize(48);
+  }
 
   const int16_t session = Session();
   VELT_SetOption(session, 0xFFFFFFFFu, 0);
@@ -120,5 +128,36 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   Check(buffer.compare(0, text.size(), text) == 0);
   VELT_CloseBlock(session, block);
+
+  // Edit at each problem: replace it, delete it or insert before it. The
+  // text stays NUL-terminated below the block's size whatever happens.
+  const int32_t room = length + 24;
+  const int16_t edited =
+      VELT_OpenBlock(session, buffer.data(), length, room, 1);
+  Check(edited >= 0);
+  std::string got(static_cast<size_t>(room) + 1, kGuard);
+  for (int steps = 0; steps < 4 * length + 8; ++steps) {
+    const int16_t bits = VELT_CheckBlock(session, edited, word, 64, other, 64);
+    if (bits == VELT_RESULT_END_OF_BLOCK) break;
+    switch ((steps + options) % 3) {
+      case 0:
+        VELT_ReplaceBlockWord(session, edited, other[0] != '\0' ? other : "x");
+        break;
+      case 1:
+        VELT_DelBlockWord(session, edited, word, 64);
+        break;
+      default:
+        VELT_InsertBlockText(session, edited, "ab ");
+        break;
+    }
+    int32_t now = -1;
+    VELT_GetBlockInfo(session, edited, &now, nullptr, nullptr, nullptr);
+    Check(VELT_GetBlock(session, edited, got.data(), room) == 0);
+    Check(now >= 0 && now < room &&
+          std::strlen(got.c_str()) == static_cast<size_t>(now));
+    Check(got[static_cast<size_t>(room)] == kGuard);
+    if (VELT_NextBlockWord(session, edited) != 0) break;
+  }
+  VELT_CloseBlock(session, edited);
   return 0;
 }
