@@ -417,22 +417,43 @@ TEST_F(HostileTest, UnknownActionIsRefusedBeforeTheIds) {
             VELT_FindLexWord(session_, temp_, "word", nullptr, 0));
 }
 
-// The lexicon table, like the session and block tables, ends where 16-bit ids
-// end: one more lexicon is refused instead of getting a negative id.
-TEST_F(HostileTest, LexiconTableStopsAtTheLastSixteenBitId) {
-  std::vector<int16_t> ids;
-  int16_t id = 0;
-  while ((id = VELT_CreateLex(session_, nullptr, 0)) >= 0) {
-    ids.push_back(id);
-    ASSERT_LE(ids.size(), size_t{INT16_MAX} + 1);
+// Every id table ends where 16-bit ids end: one more session, lexicon or
+// block is refused instead of getting a negative id, and a freed id is
+// handed out again.
+TEST_F(HostileTest, IdTablesStopAtTheLastSixteenBitId) {
+  char host[] = "text";
+  struct {
+    const char* what;
+    std::function<int16_t()> open;
+    std::function<int16_t(int16_t)> close;
+    std::function<int16_t()> other_open;  // another way in, refused too
+  } const kTables[] = {
+      {"lexicons", [&] { return VELT_CreateLex(session_, nullptr, 0); },
+       [&](int16_t id) { return VELT_CloseLex(session_, id); },
+       [&] { return VELT_OpenLex(session_, clx_path_.c_str(), 0); }},
+      {"blocks", [&] { return VELT_OpenBlock(session_, host, 4, 5, 1); },
+       [&](int16_t id) { return VELT_CloseBlock(session_, id); },
+       [&] { return VELT_OpenBlock(session_, host, 4, 5, 0); }},
+      {"sessions", [] { return VELT_OpenSession(); },
+       [](int16_t id) { return VELT_CloseSession(id); },
+       [] { return VELT_OpenSession(); }},
+  };
+  for (const auto& table : kTables) {
+    SCOPED_TRACE(table.what);
+    std::vector<int16_t> ids;
+    int16_t id = 0;
+    while ((id = table.open()) >= 0) {
+      ids.push_back(id);
+      ASSERT_LE(ids.size(), size_t{INT16_MAX} + 1);
+    }
+    EXPECT_EQ(VELT_ERR_NO_MEMORY, id);
+    EXPECT_EQ(VELT_ERR_NO_MEMORY, table.other_open());
+    ASSERT_FALSE(ids.empty());
+    EXPECT_EQ(INT16_MAX, ids.back());
+    ASSERT_EQ(0, table.close(ids[100]));
+    EXPECT_EQ(ids[100], table.open());
+    for (int16_t open : ids) ASSERT_EQ(0, table.close(open));
   }
-  EXPECT_EQ(VELT_ERR_NO_MEMORY, id);
-  EXPECT_EQ(INT16_MAX, ids.back());
-  EXPECT_EQ(VELT_ERR_NO_MEMORY, VELT_OpenLex(session_, clx_path_.c_str(), 0));
-  // A freed id is handed out again.
-  ASSERT_EQ(0, VELT_CloseLex(session_, ids[100]));
-  EXPECT_EQ(ids[100], VELT_CreateLex(session_, nullptr, 0));
-  for (int16_t open : ids) ASSERT_EQ(0, VELT_CloseLex(session_, open));
 }
 
 // ---- Missing pointers -----------------------------------------------------
@@ -618,6 +639,20 @@ TEST_F(HostileTest, NoCallWritesPastTheSizeItIsGiven) {
       {"CheckWord other word", false, true, Result::kFixed,
        [&](char* p, int32_t n) {
          return VELT_CheckWord(session_, "seventh", p, static_cast<int16_t>(n));
+       }},
+      {"CheckWord other word with a possessive ending", false, true,
+       Result::kFixed,
+       [&](char* p, int32_t n) {
+         return VELT_CheckWord(session_, "seventh's", p,
+                               static_cast<int16_t>(n));
+       }},
+      {"CheckWord other word in lower case", false, true, Result::kFixed,
+       [&](char* p, int32_t n) {
+         VELT_SetOption(session_, VELT_OPT_REPORT_MIXED_CASE, 1);
+         const int32_t r = VELT_CheckWord(session_, "SeVeNtHpLaCe", p,
+                                          static_cast<int16_t>(n));
+         VELT_SetOption(session_, VELT_OPT_REPORT_MIXED_CASE, 0);
+         return r;
        }},
       {"FindLexWord other word", false, true, Result::kFixed,
        [&](char* p, int32_t n) {
