@@ -24,7 +24,7 @@ constexpr int16_t kMisspelled = VELT_RESULT_MISSPELLED;
 // look-ups: it is then reported as misspelled unless a variant was found,
 // as when the variants run out. Every accented word of a 100,000-word
 // English list, written in capitals, is found within 200,000 look-ups.
-constexpr int64_t kMaxVariantLookUps = int64_t{1} << 21;
+constexpr int64_t kMaxVariantLookUps = int64_t{1} << 19;
 
 // Look-ups left for the accent variants of the word being checked.
 struct VariantBudget {

@@ -380,7 +380,7 @@ TEST(CheckWordTest, HostileAllCapitalsWordEndsWithinItsBudget) {
   EXPECT_EQ(1, CheckWordCore(hostile.c_str(), lexicons.get(), kNoAccentedCaps,
                              nullptr, 0));
   // Exhaustive search would take 16^63 look-ups.
-  EXPECT_LT(lexicons.words_only_look_ups(), int64_t{3} << 20);
+  EXPECT_LT(lexicons.words_only_look_ups(), int64_t{1} << 20);
 }
 
 TEST(CheckWordTest, SmallAllCapitalsWordTriesEveryVariant) {
