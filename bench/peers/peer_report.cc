@@ -272,21 +272,26 @@ int PrintReport(const std::vector<std::string>& result_files) {
   }
   std::puts("");
   std::puts("Goals, against the peers on the same wamerican word list:");
-  PrintGoal(
-      "check throughput", wamerican_peers, *velt,
-      [](const Row& r) { return r.mwps; }, true, 2.0, "M words/s");
-  PrintGoal(
-      "open time", wamerican_peers, *velt,
-      [](const Row& r) { return r.open_ms; }, false, 0.1, "ms");
-  PrintGoal(
-      "RSS after open", wamerican_peers, *velt,
-      [](const Row& r) { return r.rss_open_mb; }, false, 0.25, "MB");
-  PrintGoal(
-      "suggestion latency, mean", wamerican_peers, *velt,
-      [](const Row& r) { return r.sug_mean; }, false, 1.0, "ms");
-  PrintGoal(
-      "suggestion latency, p95", wamerican_peers, *velt,
-      [](const Row& r) { return r.sug_p95; }, false, 1.0, "ms");
+  struct Goal {
+    const char* what;
+    double Row::*figure;
+    bool higher_is_better;
+    double bound;  // of VELT's figure over the best peer's
+    const char* unit;
+  };
+  static const Goal kGoals[] = {
+      {"check throughput", &Row::mwps, true, 2.0, "M words/s"},
+      {"open time", &Row::open_ms, false, 0.1, "ms"},
+      {"RSS after open", &Row::rss_open_mb, false, 0.25, "MB"},
+      {"suggestion latency, mean", &Row::sug_mean, false, 1.0, "ms"},
+      {"suggestion latency, p95", &Row::sug_p95, false, 1.0, "ms"},
+  };
+  for (const Goal& g : kGoals) {
+    PrintGoal(
+        g.what, wamerican_peers, *velt,
+        [&g](const Row& r) { return r.*g.figure; }, g.higher_is_better, g.bound,
+        g.unit);
+  }
   return 0;
 }
 
