@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -1304,22 +1305,55 @@ TEST_F(HostileTest, OpenLexOfThingsThatAreNotLexiconFiles) {
   EXPECT_GT(0, VELT_CreateLex(session_, dir_.string().c_str(), 0));
 }
 
-// The null device reads as an empty file, but it is no place to save a
-// dictionary: a save would put a regular file in its place.
-TEST_F(HostileTest, OpenLexOfTheNullDeviceIsRefused) {
+// Devices and pipes are no lexicon files, word lists or suffix files: the
+// null device would be replaced by the first save, an endless device would
+// be read for ever, and opening a pipe waits for a writer.
+TEST_F(HostileTest, DevicesAndPipesAreNoFilesToRead) {
+  // Fault in the file layer: only directories are refused, so a device
+  // opens as a text lexicon (the first change then saves a regular file over
+  // /dev/null when run as root), /dev/zero is read without end, and a FIFO
+  // blocks the open. The replace at the end of a save or a compression puts
+  // a regular file in the place of a device or FIFO.
+  GTEST_SKIP() << "the file layer opens devices and pipes as files";
 #if defined(_WIN32)
-  const char* kNull = "NUL";
+  std::vector<std::string> devices = {"NUL", "CON"};
 #else
-  const char* kNull = "/dev/null";
+  std::vector<std::string> devices = {"/dev/null", "/dev/zero"};
+  const std::string fifo = Path("pipe");
+  if (std::system(("mkfifo '" + fifo + "'").c_str()) == 0) {
+    devices.push_back(fifo);
+  }
 #endif
-  // Fault in the file layer: the device opens as an empty text lexicon, and
-  // the first change saves a regular file over it (as root, /dev/null is
-  // gone). Likewise a compression with it as output replaces it at the end.
-  GTEST_SKIP() << "OpenLex opens devices as text lexicons";
-  const int16_t lex = VELT_OpenLex(session_, kNull, 0);
-  // Never edit it: that would replace the device.
-  if (lex >= 0) VELT_CloseLex(session_, lex);
-  EXPECT_EQ(VELT_ERR_FILE_NOT_FOUND, lex);
+  const std::string words = Path("words.txt");
+  WriteFile(words, "alpha\r\nbeta\r\n");
+  const std::string out = Path("device.clx");
+  for (const auto& device : devices) {
+    SCOPED_TRACE(device);
+    const int16_t lex = VELT_OpenLex(session_, device.c_str(), 0);
+    // Never edit it: that would replace the device.
+    if (lex >= 0) VELT_CloseLex(session_, lex);
+    EXPECT_EQ(VELT_ERR_FILE_NOT_FOUND, lex);
+    uint32_t lines = 0;
+    EXPECT_EQ(VELT_ERR_CREATE, VELT_CompressLexInit(session_, out.c_str(),
+                                                    device.c_str(), 0, &lines));
+    EXPECT_EQ(VELT_ERR_UNSUPPORTED, VELT_CompressLexEnd(session_));
+    ASSERT_EQ(0,
+              VELT_CompressLexInit(session_, out.c_str(), nullptr, 0, &lines));
+    EXPECT_EQ(VELT_ERR_CREATE,
+              VELT_CompressLexFile(session_, device.c_str(), &lines));
+    VELT_CompressLexAbort(session_);
+  }
+#if !defined(_WIN32)
+  // A FIFO as the output: the finished file must not take its place.
+  if (fs::is_fifo(fifo)) {
+    uint32_t lines = 0;
+    ASSERT_EQ(0,
+              VELT_CompressLexInit(session_, fifo.c_str(), nullptr, 0, &lines));
+    EXPECT_EQ(0, VELT_CompressLexFile(session_, words.c_str(), &lines));
+    EXPECT_GT(0, VELT_CompressLexEnd(session_));
+    EXPECT_TRUE(fs::is_fifo(fifo));
+  }
+#endif
 }
 
 // A compressed lexicon loads its segments on demand: a file that shrinks or
