@@ -36,29 +36,26 @@ void WriteFile(const std::string& path, const std::string& bytes) {
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
-// The words of a list as the compressor reads them: lines ended by the pair
-// CR LF (a CR right after a CR starts no new pair), cut after 127 bytes,
-// empty and '#' lines skipped, an unended last line ignored.
+// The words of a list as the compressor reads them: lines ended by LF (a CR
+// right before it dropped), cut after 127 bytes, empty and '#' lines
+// skipped; an unended last line is a line too.
 std::vector<std::string> Words(const std::string& list) {
   std::vector<std::string> words;
   std::string line;
-  int matched = 0;
+  auto take = [&]() {
+    if (!line.empty() && line[0] != '#') words.push_back(line);
+    line.clear();
+  };
   for (char c : list) {
-    static const char kLineEnd[2] = {'\r', '\n'};
+    if (c == '\n') {
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      take();
+      continue;
+    }
     line += c;
-    bool ended = false;
-    if (c == kLineEnd[matched]) {
-      ended = ++matched == 2;
-    } else {
-      matched = 0;
-    }
-    if (ended) line.resize(line.size() - 2);
-    if (ended || line.size() == 127) {
-      if (!line.empty() && line[0] != '#') words.push_back(line);
-      line.clear();
-      matched = 0;
-    }
+    if (line.size() == 127) take();
   }
+  take();
   return words;
 }
 
