@@ -1504,6 +1504,40 @@ TEST_F(HostileTest, DebugFileNamesThatCannotBeUsed) {
   VELT_SetDebugFile("");
 }
 
+// Names and words go into the log lines as text, never as formats, and
+// their length does not matter.
+TEST_F(HostileTest, LoggedFailuresWithHostileNamesAndWords) {
+  const std::string log = Path("debug.log");
+  VELT_SetDebugFile(log.c_str());
+  std::vector<std::string> names = {"%s%n%s%n%x%p", std::string(600, 'n'),
+                                    std::string(40000, 'n'), Bytes(1, 31)};
+  for (const auto& w : HostileWords()) names.push_back(w.word);
+  const std::string words = Path("logged.txt");
+  WriteFile(words, "%n%s\r\n" + std::string(64, 'w') + "\r\n");
+  for (const auto& name : names) {
+    const char* n = name.c_str();
+    EXPECT_GT(0, VELT_OpenLex(session_, (Path("x") + name).c_str(), 0));
+    EXPECT_EQ(VELT_ERR_WORD_NOT_FOUND, VELT_DelFromLex(session_, text_, n));
+    EXPECT_EQ(VELT_ERR_WORD_NOT_FOUND, VELT_DelFromLex(session_, temp_, n));
+    uint32_t lines = 0;
+    EXPECT_EQ(VELT_ERR_CREATE,
+              VELT_CompressLexInit(session_, Path("out.clx").c_str(),
+                                   (Path("x") + name).c_str(), 0, &lines));
+    ASSERT_EQ(0, VELT_CompressLexInit(session_, Path("out.clx").c_str(),
+                                      nullptr, 0, &lines));
+    EXPECT_EQ(
+        VELT_ERR_CREATE,
+        VELT_CompressLexFile(session_, (Path("x") + name).c_str(), &lines));
+    EXPECT_EQ(VELT_ERR_BAD_WORD,
+              VELT_CompressLexFile(session_, words.c_str(), &lines));
+    VELT_CompressLexAbort(session_);
+  }
+  VELT_SetDebugFile(nullptr);
+  const std::string text = ReadFile(log);
+  EXPECT_NE(std::string::npos, text.find("%s%n%s%n%x%p"));
+  EXPECT_NE(std::string::npos, text.find("Debugging stopped at"));
+}
+
 TEST_F(HostileTest, AnyOptionValueIsStoredAndHarmless) {
   const uint32_t kOptions[] = {0,           0xFFFFFFFFu, 0x80000000u,
                                0x80000001u, 0x80000003u, 0x00100000u};
