@@ -511,6 +511,12 @@ TEST_F(HostileTest, MissingPointersGiveACodeNotACrash) {
        VELT_ERR_FILE_NOT_FOUND},
       {"OpenLex empty name", [&] { return VELT_OpenLex(session_, "", 1000); },
        VELT_ERR_FILE_NOT_FOUND},
+      {"CreateLex no name makes a temporary lexicon",
+       [&] {
+         const int16_t lex = VELT_CreateLex(session_, nullptr, 0);
+         return lex >= 0 ? VELT_CloseLex(session_, lex) : lex;
+       },
+       0},
       {"AddToLex no other word",
        [&] { return VELT_AddToLex(session_, temp_, "nil", 'a', nullptr); }, 0},
       {"DelFromLex no word",
@@ -522,6 +528,21 @@ TEST_F(HostileTest, MissingPointersGiveACodeNotACrash) {
       {"FindLexWord no other word",
        [&] { return VELT_FindLexWord(session_, temp_, "teh", nullptr, 64); },
        'a'},
+      {"AddToLex no word, temporary lexicon",
+       [&] { return VELT_AddToLex(session_, temp_, nullptr, 'i', nullptr); },
+       0},
+      {"AddToLex no word, text lexicon",
+       [&] { return VELT_AddToLex(session_, text_, nullptr, 'e', nullptr); },
+       0},
+      {"AddToLex no word, compressed lexicon",
+       [&] { return VELT_AddToLex(session_, clx_, nullptr, 'i', nullptr); },
+       VELT_ERR_UNSUPPORTED},
+      {"DelFromLex no word, as added",
+       [&] {
+         return VELT_DelFromLex(session_, temp_, nullptr) +
+                VELT_DelFromLex(session_, text_, nullptr);
+       },
+       0},
       {"GetLex no buffer",
        [&] { return VELT_GetLex(session_, temp_, nullptr, 256); },
        VELT_ERR_BUFFER_TOO_SMALL},
