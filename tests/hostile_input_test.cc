@@ -1358,9 +1358,11 @@ TEST_F(HostileTest, DevicesAndPipesAreNoFilesToRead) {
   for (const auto& device : devices) {
     SCOPED_TRACE(device);
     const int16_t lex = VELT_OpenLex(session_, device.c_str(), 0);
-    // Never edit it: that would replace the device.
+    // Never edit it: that would replace the device. The null device comes
+    // first, so a layer that opens devices fails here before it would read
+    // /dev/zero for ever.
     if (lex >= 0) VELT_CloseLex(session_, lex);
-    EXPECT_EQ(VELT_ERR_FILE_NOT_FOUND, lex);
+    ASSERT_EQ(VELT_ERR_FILE_NOT_FOUND, lex);
     uint32_t lines = 0;
     EXPECT_EQ(VELT_ERR_CREATE, VELT_CompressLexInit(session_, out.c_str(),
                                                     device.c_str(), 0, &lines));
