@@ -39,6 +39,10 @@ function(velt_test name)
   target_compile_definitions(${name} PRIVATE
     VELT_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
   velt_set_warnings(${name})
+  # GCC 12 at -O3 warns falsely of overlapping copies inside std::string
+  # concatenation, which the tests use freely.
+  target_compile_options(${name} PRIVATE
+    $<$<CXX_COMPILER_ID:GNU>:-Wno-restrict>)
   list(GET ARGN 0 first_source)
   get_filename_component(dir ${first_source} DIRECTORY)
   file(RELATIVE_PATH label ${PROJECT_SOURCE_DIR} ${dir})
