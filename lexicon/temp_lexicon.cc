@@ -359,6 +359,7 @@ int16_t TempLex_GetLanguage(const TempLex* lex) { return lex->language; }
 
 int16_t TempLex_Suggest(const TempLex* lex, const char* word, int16_t depth,
                         Scorer scorer, SuggestionList* list) {
+  const int32_t word_length = static_cast<int32_t>(std::strlen(word));
   for (int32_t i = 0; i < lex->entries.count; ++i) {
     const LexEntry* entry = EntryAt(lex, i);
     switch (entry->action) {
@@ -375,7 +376,9 @@ int16_t TempLex_Suggest(const TempLex* lex, const char* word, int16_t depth,
         SuggestionList_Remove(list, entry->word);
         break;
       case kActionIgnore: {
-        const int16_t score = scorer(word, entry->word);
+        const int16_t score =
+            ScoreForList(scorer, word, word_length, entry->word,
+                         static_cast<int32_t>(std::strlen(entry->word)), list);
         if (score >= 1) SuggestionList_Add(list, entry->word, score);
         break;
       }

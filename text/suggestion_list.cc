@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "text/typo_score.h"
 #include "velt.h"
 
 namespace velt {
@@ -79,9 +80,20 @@ void SuggestionList_Remove(SuggestionList* list, const char* word) {
   }
 }
 
+int16_t ScoreForList(Scorer scorer, const char* word, int32_t word_length,
+                     const char* candidate, int32_t candidate_length,
+                     const SuggestionList* list) {
+  // Other scorers are called as they are: only this one's bound is known.
+  if (scorer != TypoScore) return scorer(word, candidate);
+  return TypoScoreAbove(word, word_length, candidate, candidate_length,
+                        SuggestionList_Floor(list));
+}
+
 int OfferCandidate(const char* word, const char* candidate,
                    CandidateSink* sink) {
-  const int16_t score = sink->scorer(word, candidate);
+  const int16_t score = ScoreForList(
+      sink->scorer, word, static_cast<int32_t>(std::strlen(word)), candidate,
+      static_cast<int32_t>(std::strlen(candidate)), sink->list);
   if (score >= 1) {
     SuggestionList_Add(sink->list, candidate, score);
     ++sink->offered;

@@ -59,14 +59,33 @@ inline int32_t SameBaseCredit(uint8_t x, uint8_t y) {
   return 0;
 }
 
-}  // namespace
-
-int16_t TypoScore(const char* word, const char* candidate) {
-  const uint8_t* w = reinterpret_cast<const uint8_t*>(word);
-  const uint8_t* c = reinterpret_cast<const uint8_t*>(candidate);
+// The walk shared by both entry points. With kBounded, after every step
+// that earns less than an exact match it checks whether the bytes left could
+// still lift the score above floor, and gives up with 0 when they cannot.
+//
+// Why that is safe: from any point of the walk, each remaining step either
+// pairs a byte of each string (at most 100 per position: 100, 95, 90, the
+// table's at most 60, or 120 for the two positions of a swap) or takes one
+// byte of one string alone (50, also for the bytes left over at the end). With
+// rw and rc bytes left and p of them paired, the rest adds at most
+// 100 p + 50 (rw + rc - 2 p) = 50 (rw + rc) to sum and exactly
+// rw + rc - p >= max(rw, rc) to n. So the final sum / n is at most
+// (sum + 50 (rw + rc)) / (n + max(rw, rc)), and the truncated score is at
+// most floor when that fraction is below floor + 1. A match step changes
+// neither side of the fraction, so only the other steps need the check.
+template <bool kBounded>
+inline int16_t Score(const uint8_t* w, const uint8_t* w_end, const uint8_t* c,
+                     const uint8_t* c_end, int32_t floor) {
   if (*w == 0) return 0;
   int32_t sum = 0;
   int32_t n = 0;
+  const int64_t need = int64_t{floor} + 1;
+  auto hopeless = [&]() {
+    const int64_t rw = w_end - w;
+    const int64_t rc = c_end - c;
+    return sum + 50 * (rw + rc) < need * (n + (rw > rc ? rw : rc));
+  };
+  if (kBounded && hopeless()) return 0;
   while (*w != 0 && *c != 0) {
     const uint8_t x = *w;
     const uint8_t y = *c;
@@ -84,33 +103,34 @@ int16_t TypoScore(const char* word, const char* candidate) {
       ++w;
       ++c;
       ++n;
-      continue;
-    }
-    // At the end of a string the next byte is its NUL, whose base is 0.
-    const uint8_t x1 = BaseLetter[w[1]];
-    const uint8_t y1 = BaseLetter[c[1]];
-    if (x1 != 0 && y1 != 0 && by == x1 && y1 == bx) {
-      sum += kSwap;
-      w += 2;
-      c += 2;
-      n += 2;
-    } else if (x1 != 0 && by == x1) {
-      sum += kExtra;
-      ++w;
-      ++n;
-    } else if (y1 != 0 && bx == y1) {
-      sum += kExtra;
-      ++c;
-      ++n;
     } else {
-      if ((CharClass[x] & CharClass[y] & CC_LETTER) != 0 && bx != 0 &&
-          by != 0) {
-        sum += KeyTable[bx - 'A'][by - 'A'];
+      // At the end of a string the next byte is its NUL, whose base is 0.
+      const uint8_t x1 = BaseLetter[w[1]];
+      const uint8_t y1 = BaseLetter[c[1]];
+      if (x1 != 0 && y1 != 0 && by == x1 && y1 == bx) {
+        sum += kSwap;
+        w += 2;
+        c += 2;
+        n += 2;
+      } else if (x1 != 0 && by == x1) {
+        sum += kExtra;
+        ++w;
+        ++n;
+      } else if (y1 != 0 && bx == y1) {
+        sum += kExtra;
+        ++c;
+        ++n;
+      } else {
+        if ((CharClass[x] & CharClass[y] & CC_LETTER) != 0 && bx != 0 &&
+            by != 0) {
+          sum += KeyTable[bx - 'A'][by - 'A'];
+        }
+        ++w;
+        ++c;
+        ++n;
       }
-      ++w;
-      ++c;
-      ++n;
     }
+    if (kBounded && hopeless()) return 0;
   }
   if (sum <= 0) return 0;
   while (*w != 0) {
@@ -124,6 +144,23 @@ int16_t TypoScore(const char* word, const char* candidate) {
     ++n;
   }
   return static_cast<int16_t>(sum / n);
+}
+
+}  // namespace
+
+int16_t TypoScore(const char* word, const char* candidate) {
+  const uint8_t* w = reinterpret_cast<const uint8_t*>(word);
+  const uint8_t* c = reinterpret_cast<const uint8_t*>(candidate);
+  return Score<false>(w, nullptr, c, nullptr, 0);
+}
+
+int16_t TypoScoreAbove(const char* word, int32_t word_length,
+                       const char* candidate, int32_t candidate_length,
+                       int32_t floor) {
+  const uint8_t* w = reinterpret_cast<const uint8_t*>(word);
+  const uint8_t* c = reinterpret_cast<const uint8_t*>(candidate);
+  if (floor < 0) floor = 0;
+  return Score<true>(w, w + word_length, c, c + candidate_length, floor);
 }
 
 }  // namespace velt

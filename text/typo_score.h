@@ -18,6 +18,16 @@ extern const int8_t KeyTable[26][26];
 // several threads.
 int16_t TypoScore(const char* word, const char* candidate);
 
+// TypoScore(word, candidate) when it is above floor (a floor below 0 counts
+// as 0), otherwise 0, often without walking both words to the end. The
+// lengths are those of the two NUL-terminated texts. A full suggestion list
+// passes the score of its last entry: candidates that could not enter it are
+// given up as soon as perfect credit for the bytes left could no longer lift
+// them above that score.
+int16_t TypoScoreAbove(const char* word, int32_t word_length,
+                       const char* candidate, int32_t candidate_length,
+                       int32_t floor);
+
 }  // namespace velt
 
 #endif  // VELT_TEXT_TYPO_SCORE_H_

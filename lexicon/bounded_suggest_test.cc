@@ -1,0 +1,297 @@
+// The candidate searches give up on candidates that cannot enter a full
+// list. These tests compare them with a plain search that scores every
+// candidate, on random word lists and misspellings, for several list sizes.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <random>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "lexicon/compressed_lexicon.h"
+#include "lexicon/file_test_fixtures.h"
+#include "lexicon/lexicon_compressor.h"
+#include "lexicon/temp_lexicon.h"
+#include "text/char_class.h"
+#include "text/phonetic_score.h"
+#include "text/suggestion_list.h"
+#include "text/typo_score.h"
+
+namespace velt {
+namespace {
+
+using Held = std::vector<std::pair<std::string, int16_t>>;
+
+Held Contents(const SuggestionList& list) {
+  Held held;
+  for (int32_t i = 0; i < list.count; ++i) {
+    held.emplace_back(list.entries[i].word, list.entries[i].score);
+  }
+  return held;
+}
+
+// Letters with near neighbours in the table, both cases, accented letters
+// and a few bytes without a base letter, so that scores crowd together.
+const char kAlphabet[] =
+    "aaeeiioouunmtrslcdhpbfgkvwyzqxjAENTS\xE9\xC9\xE8\xF1-'1";
+
+std::string RandomWord(std::mt19937* rng, int min_length, int max_length) {
+  std::uniform_int_distribution<int> length(min_length, max_length);
+  std::uniform_int_distribution<size_t> pick(0, sizeof kAlphabet - 2);
+  std::string word;
+  for (int n = length(*rng); n > 0; --n) word += kAlphabet[pick(*rng)];
+  return word;
+}
+
+// A typing slip: an exchange, a lost, doubled or replaced byte, or a case
+// change, applied once or twice.
+std::string Misspell(std::string word, std::mt19937* rng) {
+  std::uniform_int_distribution<int> kind(0, 4);
+  std::uniform_int_distribution<size_t> pick(0, sizeof kAlphabet - 2);
+  const int slips = std::uniform_int_distribution<int>(1, 2)(*rng);
+  for (int s = 0; s < slips && word.size() > 1; ++s) {
+    const size_t at =
+        std::uniform_int_distribution<size_t>(0, word.size() - 2)(*rng);
+    switch (kind(*rng)) {
+      case 0:
+        std::swap(word[at], word[at + 1]);
+        break;
+      case 1:
+        word.erase(at, 1);
+        break;
+      case 2:
+        word.insert(at, 1, word[at]);
+        break;
+      case 3:
+        word[at] = kAlphabet[pick(*rng)];
+        break;
+      default:
+        word[at] = IsUpper(word[at]) ? ToLower(word[at]) : ToUpper(word[at]);
+        break;
+    }
+  }
+  return word.substr(0, kWordSize - 1);
+}
+
+// Families of related words (stems with endings), so that a search finds
+// many candidates of similar score.
+std::vector<std::string> RandomWordList(std::mt19937* rng, int stems) {
+  static const char* const kEndings[] = {"",   "s",     "ed", "ing", "er",
+                                         "'s", "ness",  "ly", "es",  "ies",
+                                         "al", "ation", "ers"};
+  std::set<std::string> words;
+  for (int i = 0; i < stems; ++i) {
+    const std::string stem = RandomWord(rng, 1, 9);
+    for (const char* ending : kEndings) {
+      if (std::uniform_int_distribution<int>(0, 2)(*rng) == 0) {
+        words.insert(stem + ending);
+      }
+    }
+    words.insert(Misspell(stem, rng));
+  }
+  words.insert(std::string(63, 'a'));
+  words.erase("");
+  return {words.begin(), words.end()};
+}
+
+std::vector<std::string> Misspellings(const std::vector<std::string>& words,
+                                      std::mt19937* rng, int count) {
+  std::vector<std::string> out = {"a", "A", "", std::string(63, 'a'),
+                                  std::string(63, 'b')};
+  std::uniform_int_distribution<size_t> pick(0, words.size() - 1);
+  for (int i = 0; i < count; ++i) {
+    out.push_back(i % 5 == 0 ? RandomWord(rng, 1, 14)
+                             : Misspell(words[pick(*rng)], rng));
+  }
+  return out;
+}
+
+// The temporary lexicon's search without any shortcut.
+void PlainTempSuggest(const TempLex* lex, const char* word, Scorer scorer,
+                      SuggestionList* list) {
+  for (int32_t i = 0; i < lex->entries.count; ++i) {
+    const auto* entry =
+        static_cast<const LexEntry*>(SlotTable_At(&lex->entries, i));
+    switch (entry->action) {
+      case 'a':
+      case 'A':
+      case 'c':
+      case 'C':
+        if (std::strcmp(entry->word, word) == 0) {
+          SuggestionList_Remove(list, entry->otherWord);
+          SuggestionList_Add(list, entry->otherWord, 99);
+        }
+        break;
+      case 'e':
+        SuggestionList_Remove(list, entry->word);
+        break;
+      case 'i': {
+        const int16_t score = scorer(word, entry->word);
+        if (score >= 1) SuggestionList_Add(list, entry->word, score);
+        break;
+      }
+      default:
+        break;
+    }
+  }
+}
+
+struct PlainSink {
+  Scorer scorer;
+  SuggestionList* list;
+};
+
+int PlainOffer(const char* target, const char* word, void* context) {
+  auto* sink = static_cast<PlainSink*>(context);
+  const int16_t score = sink->scorer(target, word);
+  if (score >= 1) SuggestionList_Add(sink->list, word, score);
+  return 1;
+}
+
+// The compressed lexicon's search without any shortcut.
+void PlainCmpSuggest(CmpLex* lex, const char* word, int16_t depth,
+                     Scorer scorer, SuggestionList* list) {
+  PlainSink sink = {scorer, list};
+  char prefix[4] = {};
+  std::strncpy(prefix, word, 3);
+  for (int32_t i = 0; i < lex->count; ++i) {
+    SegmentRecord* seg = lex->directory[i];
+    char key[4] = {};
+    std::memcpy(key, seg->key, 3);
+    if (key[0] == '\0') continue;
+    if (key[2] == '\0') {
+      PlainOffer(word, key, &sink);
+      continue;
+    }
+    if (scorer(prefix, key) < 100 - depth) continue;
+    if (loadSeg(lex, seg) < 0) continue;
+    CmpLex_ScanSegment(seg, &lex->suffix1, &lex->suffix2, word, PlainOffer,
+                       &sink);
+  }
+}
+
+const int32_t kCapacities[] = {0, 1, 5, 10, 50};
+const Scorer kScorers[] = {TypoScore, PhoneticScore};
+
+TEST(BoundedTypoScoreTest, AgreesWithTheFullScoreAtEveryFloor) {
+  std::mt19937 rng(7);
+  const std::vector<std::string> words = RandomWordList(&rng, 300);
+  const std::vector<std::string> typos = Misspellings(words, &rng, 60);
+  for (const std::string& typo : typos) {
+    for (const std::string& cand : words) {
+      const int16_t full = TypoScore(typo.c_str(), cand.c_str());
+      for (int32_t floor = -3; floor <= 101; ++floor) {
+        const int16_t expected = full > std::max(floor, 0) ? full : 0;
+        ASSERT_EQ(TypoScoreAbove(
+                      typo.c_str(), static_cast<int32_t>(typo.size()),
+                      cand.c_str(), static_cast<int32_t>(cand.size()), floor),
+                  expected)
+            << "'" << typo << "' against '" << cand << "', floor " << floor;
+      }
+    }
+  }
+}
+
+TEST(BoundedSuggestTest, TemporaryLexiconListsMatchTheFullSearch) {
+  std::mt19937 rng(11);
+  const std::vector<std::string> words = RandomWordList(&rng, 400);
+  const std::vector<std::string> typos = Misspellings(words, &rng, 80);
+  TempLex* lex = nullptr;
+  ASSERT_EQ(TempLex_Create(0x616D, &lex), 0);
+  std::uniform_int_distribution<size_t> pick(0, words.size() - 1);
+  for (const std::string& w : words) {
+    ASSERT_EQ(TempLex_Add(lex, w.c_str(), 'i', nullptr), 0);
+  }
+  // Exclusions of listed words, and changes from some of the misspellings,
+  // some of them to words the search also scores.
+  for (int i = 0; i < 40; ++i) {
+    ASSERT_EQ(TempLex_Add(lex, words[pick(rng)].c_str(), 'e', nullptr), 0);
+  }
+  const char kChanges[] = "aAcCx";
+  for (size_t i = 0; i < typos.size(); i += 3) {
+    const std::string other = i % 2 == 0 ? words[pick(rng)] : "zzchanged";
+    ASSERT_EQ(
+        TempLex_Add(lex, typos[i].c_str(), kChanges[i % 5], other.c_str()), 0);
+  }
+  for (const Scorer scorer : kScorers) {
+    for (const int32_t capacity : kCapacities) {
+      for (const std::string& typo : typos) {
+        SuggestionList fast, plain;
+        ASSERT_EQ(SuggestionList_Init(&fast, capacity), 0);
+        ASSERT_EQ(SuggestionList_Init(&plain, capacity), 0);
+        // Typographical first, then phonetic, into the same lists: the
+        // second search starts from a list that is already full.
+        for (const Scorer s : {TypoScore, scorer}) {
+          TempLex_Suggest(lex, typo.c_str(), 50, s, &fast);
+          PlainTempSuggest(lex, typo.c_str(), s, &plain);
+          ASSERT_EQ(Contents(fast), Contents(plain))
+              << "'" << typo << "', capacity " << capacity;
+        }
+        SuggestionList_Free(&fast);
+        SuggestionList_Free(&plain);
+      }
+    }
+  }
+  TempLex_Destroy(lex);
+}
+
+TEST(BoundedSuggestTest, CompressedLexiconListsMatchTheFullSearch) {
+  std::mt19937 rng(13);
+  std::vector<std::string> words = RandomWordList(&rng, 500);
+  // Lower-case stems give segments that many misspellings reach.
+  for (int i = 0; i < 200; ++i) {
+    std::string w = "con" + RandomWord(&rng, 0, 8);
+    for (char& ch : w) ch = ToLower(ch);
+    words.push_back(w);
+  }
+  std::sort(words.begin(), words.end());
+  words.erase(std::unique(words.begin(), words.end()), words.end());
+  const std::vector<std::string> typos = Misspellings(words, &rng, 80);
+
+  ScratchDir dir;
+  const std::string in = dir.Path("words.txt");
+  const std::string suffixes = dir.Path("suffixes.txt");
+  const std::string path = dir.Path("lex.clx");
+  std::string list_text;
+  for (const std::string& w : words) list_text += w + "\r\n";
+  WriteFileBytes(in, list_text);
+  WriteFileBytes(suffixes, "ing\r\ns\r\ned\r\nation\r\n");
+  CompressorState* state = Compressor_New();
+  uint32_t lines = 0;
+  ASSERT_EQ(LexSq_Init(state, path.c_str(), suffixes.c_str(), 0x616D, &lines),
+            0);
+  ASSERT_EQ(LexSq_AddFile(state, in.c_str(), &lines), 0);
+  ASSERT_EQ(LexSq_Finish(state), 0);
+  Compressor_Discard(state);
+  CmpLex* lex = nullptr;
+  ASSERT_EQ(CmpLex_Open(path.c_str(), 0, &lex), 0);
+
+  for (const Scorer scorer : kScorers) {
+    for (const int16_t depth : {int16_t{30}, int16_t{50}, int16_t{100}}) {
+      for (const int32_t capacity : kCapacities) {
+        for (const std::string& typo : typos) {
+          SuggestionList fast, plain;
+          ASSERT_EQ(SuggestionList_Init(&fast, capacity), 0);
+          ASSERT_EQ(SuggestionList_Init(&plain, capacity), 0);
+          for (const Scorer s : {TypoScore, scorer}) {
+            EXPECT_EQ(kCmpLexOps.suggest(lex, typo.c_str(), depth, s, &fast),
+                      0);
+            PlainCmpSuggest(lex, typo.c_str(), depth, s, &plain);
+            ASSERT_EQ(Contents(fast), Contents(plain))
+                << "'" << typo << "', depth " << depth << ", capacity "
+                << capacity;
+          }
+          SuggestionList_Free(&fast);
+          SuggestionList_Free(&plain);
+        }
+      }
+    }
+  }
+  CmpLex_Close(lex);
+}
+
+}  // namespace
+}  // namespace velt
