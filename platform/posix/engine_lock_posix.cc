@@ -120,23 +120,8 @@ SharedLock* MapSharedLock() {
   return lock;
 }
 
-LockPlace& Place() {
-  static LockPlace* place = [] {
-    auto* p = new LockPlace;  // lives for the process, like the mapping
-    p->shared = MapSharedLock();
-    return p;
-  }();
-  return *place;
-}
-
-}  // namespace
-
-bool EngineLock_Acquire(uint32_t timeout_ms) {
-  LockPlace& place = Place();
-  if (place.shared == nullptr) {
-    return place.local.try_lock_for(std::chrono::milliseconds(timeout_ms));
-  }
-  pthread_mutex_t* mutex = &place.shared->mutex;
+// Waits for a busy mutex until the timeout: the pthread result.
+int WaitForMutex(pthread_mutex_t* mutex, uint32_t timeout_ms) {
   struct timespec deadline;
 #if defined(__GLIBC__) && (__GLIBC__ > 2 || __GLIBC_MINOR__ >= 30)
   // A monotonic deadline is immune to wall-clock jumps.
@@ -152,10 +137,33 @@ bool EngineLock_Acquire(uint32_t timeout_ms) {
     deadline.tv_nsec -= 1000000000L;
   }
 #if defined(__GLIBC__) && (__GLIBC__ > 2 || __GLIBC_MINOR__ >= 30)
-  int rc = pthread_mutex_clocklock(mutex, kClock, &deadline);
+  return pthread_mutex_clocklock(mutex, kClock, &deadline);
 #else
-  int rc = pthread_mutex_timedlock(mutex, &deadline);
+  return pthread_mutex_timedlock(mutex, &deadline);
 #endif
+}
+
+LockPlace& Place() {
+  static LockPlace* place = [] {
+    auto* p = new LockPlace;  // lives for the process, like the mapping
+    p->shared = MapSharedLock();
+    return p;
+  }();
+  return *place;
+}
+
+}  // namespace
+
+bool EngineLock_Acquire(uint32_t timeout_ms) {
+  LockPlace& place = Place();
+  if (place.shared == nullptr) {
+    return place.local.try_lock() ||
+           place.local.try_lock_for(std::chrono::milliseconds(timeout_ms));
+  }
+  pthread_mutex_t* mutex = &place.shared->mutex;
+  // The lock is nearly always free: only a busy one pays for the deadline.
+  int rc = pthread_mutex_trylock(mutex);
+  if (rc == EBUSY) rc = WaitForMutex(mutex, timeout_ms);
   if (rc == 0) return true;
   if (rc == EOWNERDEAD) {
     // The dead holder's tables died with its process; nothing to repair.
