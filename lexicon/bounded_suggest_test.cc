@@ -195,6 +195,36 @@ TEST(BoundedTypoScoreTest, AgreesWithTheFullScoreAtEveryFloor) {
   }
 }
 
+TEST(BoundedTypoScoreTest, TrailOfTheWordBeforeGivesTheSameScores) {
+  std::mt19937 rng(5);
+  std::vector<std::string> words = RandomWordList(&rng, 300);
+  for (std::string& w : words) w.resize(std::min<size_t>(w.size(), 63));
+  const std::vector<std::string> typos = Misspellings(words, &rng, 60);
+  std::uniform_int_distribution<int32_t> floors(-1, 90);
+  for (const std::string& typo : typos) {
+    TypoTrail trail;
+    const std::string* previous = nullptr;
+    for (const std::string& cand : words) {
+      int32_t shared = 0;
+      while (previous != nullptr &&
+             shared < static_cast<int32_t>(cand.size()) &&
+             shared < static_cast<int32_t>(previous->size()) &&
+             cand[shared] == (*previous)[shared]) {
+        ++shared;
+      }
+      const int32_t floor = floors(rng);
+      const int32_t typo_length = static_cast<int32_t>(typo.size());
+      const int32_t cand_length = static_cast<int32_t>(cand.size());
+      ASSERT_EQ(TypoScoreAfter(typo.c_str(), typo_length, cand.c_str(),
+                               cand_length, floor, shared, &trail),
+                TypoScoreAbove(typo.c_str(), typo_length, cand.c_str(),
+                               cand_length, floor))
+          << "'" << typo << "' against '" << cand << "', floor " << floor;
+      previous = &cand;
+    }
+  }
+}
+
 TEST(BoundedSuggestTest, TemporaryLexiconListsMatchTheFullSearch) {
   std::mt19937 rng(11);
   const std::vector<std::string> words = RandomWordList(&rng, 400);

@@ -73,27 +73,61 @@ inline int32_t SameBaseCredit(uint8_t x, uint8_t y) {
 // (sum + 50 (rw + rc)) / (n + max(rw, rc)), and the truncated score is at
 // most floor when that fraction is below floor + 1. A match step changes
 // neither side of the fraction, so only the other steps need the check.
-template <bool kBounded>
+//
+// With a trail, the state after every step is kept together with the last
+// candidate byte that the step looked at. A candidate that begins with the
+// same bytes as the previous one walks exactly as that one did for as long
+// as the steps look only at those bytes, so it starts from the last such
+// state. Early exits skipped that way are only missed chances to stop.
+template <bool kBounded, bool kTrail>
 inline int16_t Score(const uint8_t* w, const uint8_t* w_end, const uint8_t* c,
-                     const uint8_t* c_end, int32_t floor) {
+                     const uint8_t* c_end, int32_t floor, int32_t shared,
+                     TypoTrail* trail) {
   if (*w == 0) return 0;
+  const uint8_t* const word = w;
+  const uint8_t* const candidate = c;
   int32_t sum = 0;
   int32_t n = 0;
+  if (kTrail) {
+    int32_t kept = 0;
+    while (kept < trail->count && trail->steps[kept].lastRead < shared) {
+      ++kept;
+    }
+    trail->count = kept;
+    if (kept > 0) {
+      const TypoTrail::Step& at = trail->steps[kept - 1];
+      w += at.wordOffset;
+      c += at.candidateOffset;
+      sum = at.sum;
+      n = at.n;
+    }
+  }
   const int64_t need = int64_t{floor} + 1;
   auto hopeless = [&]() {
     const int64_t rw = w_end - w;
     const int64_t rc = c_end - c;
     return sum + 50 * (rw + rc) < need * (n + (rw > rc ? rw : rc));
   };
+  auto record = [&](int32_t last_read) {
+    if (!kTrail || trail->count >= TypoTrail::kMaxSteps) return;
+    TypoTrail::Step& at = trail->steps[trail->count++];
+    at.wordOffset = static_cast<int16_t>(w - word);
+    at.candidateOffset = static_cast<int16_t>(c - candidate);
+    at.sum = static_cast<int16_t>(sum);
+    at.n = static_cast<int16_t>(n);
+    at.lastRead = static_cast<int16_t>(last_read);
+  };
   if (kBounded && hopeless()) return 0;
   while (*w != 0 && *c != 0) {
     const uint8_t x = *w;
     const uint8_t y = *c;
+    const int32_t at_byte = static_cast<int32_t>(c - candidate);
     if (x == y) {
       sum += kMatch;
       ++w;
       ++c;
       ++n;
+      record(at_byte);
       continue;
     }
     const uint8_t bx = BaseLetter[x];
@@ -103,6 +137,7 @@ inline int16_t Score(const uint8_t* w, const uint8_t* w_end, const uint8_t* c,
       ++w;
       ++c;
       ++n;
+      record(at_byte);
     } else {
       // At the end of a string the next byte is its NUL, whose base is 0.
       const uint8_t x1 = BaseLetter[w[1]];
@@ -129,6 +164,7 @@ inline int16_t Score(const uint8_t* w, const uint8_t* w_end, const uint8_t* c,
         ++c;
         ++n;
       }
+      record(at_byte + 1);
     }
     if (kBounded && hopeless()) return 0;
   }
@@ -151,7 +187,7 @@ inline int16_t Score(const uint8_t* w, const uint8_t* w_end, const uint8_t* c,
 int16_t TypoScore(const char* word, const char* candidate) {
   const uint8_t* w = reinterpret_cast<const uint8_t*>(word);
   const uint8_t* c = reinterpret_cast<const uint8_t*>(candidate);
-  return Score<false>(w, nullptr, c, nullptr, 0);
+  return Score<false, false>(w, nullptr, c, nullptr, 0, 0, nullptr);
 }
 
 int16_t TypoScoreAbove(const char* word, int32_t word_length,
@@ -160,7 +196,18 @@ int16_t TypoScoreAbove(const char* word, int32_t word_length,
   const uint8_t* w = reinterpret_cast<const uint8_t*>(word);
   const uint8_t* c = reinterpret_cast<const uint8_t*>(candidate);
   if (floor < 0) floor = 0;
-  return Score<true>(w, w + word_length, c, c + candidate_length, floor);
+  return Score<true, false>(w, w + word_length, c, c + candidate_length, floor,
+                            0, nullptr);
+}
+
+int16_t TypoScoreAfter(const char* word, int32_t word_length,
+                       const char* candidate, int32_t candidate_length,
+                       int32_t floor, int32_t shared, TypoTrail* trail) {
+  const uint8_t* w = reinterpret_cast<const uint8_t*>(word);
+  const uint8_t* c = reinterpret_cast<const uint8_t*>(candidate);
+  if (floor < 0) floor = 0;
+  return Score<true, true>(w, w + word_length, c, c + candidate_length, floor,
+                           shared, trail);
 }
 
 }  // namespace velt

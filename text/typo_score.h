@@ -28,6 +28,29 @@ int16_t TypoScoreAbove(const char* word, int32_t word_length,
                        const char* candidate, int32_t candidate_length,
                        int32_t floor);
 
+// What TypoScoreAfter keeps of the walk of one candidate for the next.
+struct TypoTrail {
+  static constexpr int32_t kMaxSteps = 128;  // two 63-byte words take 126
+  struct Step {
+    int16_t wordOffset;
+    int16_t candidateOffset;
+    int16_t sum;
+    int16_t n;
+    int16_t lastRead;  // the last candidate byte looked at so far
+  };
+  int32_t count = 0;  // 0: nothing to start from
+  Step steps[kMaxSteps];
+};
+
+// TypoScoreAbove for a run of candidates of at most 63 bytes scored against
+// one word, such as the words of a sorted list: shared is how many leading
+// bytes this candidate has in common with the one scored before it with the
+// same trail (any value when trail->count is 0), and the walk starts where
+// that one's stopped depending on those bytes.
+int16_t TypoScoreAfter(const char* word, int32_t word_length,
+                       const char* candidate, int32_t candidate_length,
+                       int32_t floor, int32_t shared, TypoTrail* trail);
+
 }  // namespace velt
 
 #endif  // VELT_TEXT_TYPO_SCORE_H_
