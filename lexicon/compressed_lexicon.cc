@@ -16,15 +16,8 @@ namespace velt {
 namespace {
 
 constexpr int kMaxWordLength = kWordSize - 1;
-constexpr uint32_t kPoolUnitSize = 20;
-constexpr uint32_t kPoolUnitCount = 1000;
 constexpr uint32_t kDataPoolUnitSize = 4096;  // 16 KB chunks of segment data
 constexpr uint32_t kDataPoolUnitCount = 4;
-// Pool_Alloc hands out the next multiple of 8 above the request, so asking
-// one byte short of a multiple-of-8 record gets exactly one record.
-constexpr uint32_t kRecordRequest = sizeof(SegmentRecord) % 8 == 0
-                                        ? sizeof(SegmentRecord) - 1
-                                        : sizeof(SegmentRecord);
 
 uint32_t GetBE32(const uint8_t* p) {
   uint32_t raw;
@@ -60,14 +53,36 @@ void FreeSuffixTable(SuffixTable* table) {
 
 void FreeDirectory(CmpLex* lex) {
   // Without a budget the segment data live in dataPool.
-  if (lex->directory != nullptr && lex->budget > 0) {
+  if (lex->directory.records != nullptr && lex->budget > 0) {
     for (int32_t i = 0; i < lex->count; ++i) {
       std::free(lex->directory[i]->data);
     }
   }
-  std::free(lex->directory);
-  lex->directory = nullptr;
+  std::free(lex->directory.records);
+  std::free(lex->keys);
+  lex->directory.records = nullptr;
+  lex->keys = nullptr;
   lex->count = 0;
+}
+
+// Reads n bytes from the current position, the large part straight from
+// the file rather than through the 1 KB buffer: a directory of tens of KB
+// then takes one read call instead of one per kilobyte. The bytes
+// delivered: fewer than n at end of file or on a failed read.
+int32_t ReadBlock(BufFile* file, uint8_t* dst, int32_t n) {
+  const int32_t start = BufFile_Tell(file);
+  const int32_t buffered = file->count - file->index;
+  int32_t got = BufFile_Read(file, dst, n < buffered ? n : buffered);
+  if (got == n) return got;
+  // The buffer is used up, so the handle stands just past its bytes.
+  const FileLayer& layer = ActiveFileLayer();
+  while (got < n) {
+    const int32_t r = layer.read(file->handle, dst + got, n - got);
+    if (r <= 0) break;
+    got += r;
+  }
+  if (BufFile_Seek(file, start + got, 0) < 0) return got < n ? got : n - 1;
+  return got;
 }
 
 // What open has learnt about the file besides the CmpLex fields.
@@ -131,7 +146,7 @@ int16_t ReadDirectory(OpenScan* scan, CmpLex* lex, uint32_t length) {
   if (length < 4) return Invalid(*scan);
   auto* body = static_cast<uint8_t*>(std::malloc(length));
   if (body == nullptr) return OutOfMemory(*scan);
-  if (BufFile_Read(scan->file, body, static_cast<int32_t>(length)) !=
+  if (ReadBlock(scan->file, body, static_cast<int32_t>(length)) !=
       static_cast<int32_t>(length)) {
     std::free(body);
     return ReadError(*scan);
@@ -144,31 +159,27 @@ int16_t ReadDirectory(OpenScan* scan, CmpLex* lex, uint32_t length) {
   }
   FreeDirectory(lex);
   if (n > 0) {
-    lex->directory =
-        static_cast<SegmentRecord**>(std::malloc(sizeof(SegmentRecord*) * n));
-    if (lex->directory == nullptr) {
+    lex->directory.records =
+        static_cast<SegmentRecord*>(std::malloc(sizeof(SegmentRecord) * n));
+    lex->keys = static_cast<uint32_t*>(std::malloc(sizeof(uint32_t) * n));
+    if (lex->directory.records == nullptr || lex->keys == nullptr) {
       std::free(body);
       return OutOfMemory(*scan);
     }
   }
   const uint8_t* entry = body + 4;
   for (uint32_t i = 0; i < n; ++i, entry += kClxDirEntrySize) {
-    auto* seg =
-        static_cast<SegmentRecord*>(Pool_Alloc(&lex->pool, kRecordRequest));
-    if (seg == nullptr) {
-      std::free(body);
-      return OutOfMemory(*scan);
-    }
+    SegmentRecord* seg = lex->directory[i];
     seg->data = nullptr;
     std::memcpy(seg->key, entry, kClxKeySize);
     seg->offset = GetBE32(entry + 3);
     seg->size = GetBE32(entry + 7);
     seg->lastUse = 0;
     seg->indexed = 0;
-    lex->directory[i] = seg;
+    lex->keys[i] = KeyValue(entry);
     lex->count = static_cast<int32_t>(i + 1);
     // Look-ups rely on the binary search, so the order is checked here.
-    if (i > 0 && CompareKeys(lex->directory[i - 1]->key, seg->key) >= 0) {
+    if (i > 0 && lex->keys[i - 1] >= lex->keys[i]) {
       std::free(body);
       return Invalid(*scan);
     }
@@ -236,8 +247,8 @@ bool SegmentsInsideData(const OpenScan& scan, const CmpLex& lex) {
   int64_t limit = scan.fileSize - lex.dataStart;
   if (scan.dataLength < limit) limit = scan.dataLength;
   for (int32_t i = 0; i < lex.count; ++i) {
-    const SegmentRecord* seg = lex.directory[i];
-    if (static_cast<int64_t>(seg->offset) + seg->size > limit) return false;
+    const SegmentRecord& seg = *lex.directory[i];
+    if (static_cast<int64_t>(seg.offset) + seg.size > limit) return false;
   }
   return true;
 }
@@ -258,7 +269,6 @@ int16_t ReadLexicon(OpenScan* scan, CmpLex* lex, int32_t budget) {
   if (BufFile_Seek(scan->file, 0, 2) < 0) return ReadError(*scan);
   scan->fileSize = BufFile_Tell(scan->file);
   if (BufFile_Seek(scan->file, 4, 0) < 0) return ReadError(*scan);
-  Pool_Init(&lex->pool, kPoolUnitSize, kPoolUnitCount);
   Pool_Init(&lex->dataPool, kDataPoolUnitSize, kDataPoolUnitCount);
 
   int16_t rc = ReadSections(scan, lex);
@@ -307,6 +317,64 @@ bool IsShortWord(const char* word) {
   return word[0] == '\0' || word[1] == '\0' || word[2] == '\0';
 }
 
+// Recent look-ups of a lexicon without a budget: (word, case flag) ->
+// found. Its segments, once loaded, stay unchanged until close, so an
+// answer never goes stale, and a hit skips only work whose effects (the
+// use stamps) nothing reads without a budget. Text repeats its words: the
+// 4,096 commonest forms of English prose are over 90 % of its words.
+constexpr uint32_t kFindCacheBits = 13;
+constexpr uint32_t kFindCacheSlots = 1u << kFindCacheBits;
+constexpr int32_t kCachedWordMax = 30;  // longer words are not kept
+constexpr uint8_t kCacheCaseSensitive = 1;
+constexpr uint8_t kCacheFound = 2;
+
+struct FindCacheEntry {
+  uint8_t length;  // 0: empty
+  uint8_t answer;  // kCacheCaseSensitive | kCacheFound
+  char word[kCachedWordMax];
+};
+
+}  // namespace
+
+struct FindCache {
+  FindCacheEntry entries[kFindCacheSlots];
+};
+
+namespace {
+
+struct CacheProbe {
+  FindCacheEntry* entry;  // the word's slot, or null: not to be cached
+  int32_t length;
+  bool hit;
+};
+
+CacheProbe ProbeCache(CmpLex* lex, const char* word, bool case_sensitive) {
+  CacheProbe probe = {nullptr, 0, false};
+  if (lex->budget > 0) return probe;  // loads and evictions must all happen
+  uint32_t hash = case_sensitive ? 0x9E3779B9u : 2166136261u;
+  int32_t length = 0;
+  for (; word[length] != '\0'; ++length) {
+    if (length == kCachedWordMax) return probe;
+    hash = (hash ^ static_cast<uint8_t>(word[length])) * 16777619u;
+  }
+  if (length == 0) return probe;
+  if (lex->cache == nullptr) {
+    // Made on first use, so that an open lexicon costs no more memory.
+    lex->cache = static_cast<FindCache*>(std::calloc(1, sizeof(FindCache)));
+    if (lex->cache == nullptr) return probe;  // look-ups just go uncached
+  }
+  hash ^= hash >> 15;
+  hash *= 0x2C1B3C6Du;
+  FindCacheEntry* entry = &lex->cache->entries[hash >> (32 - kFindCacheBits)];
+  probe.entry = entry;
+  probe.length = length;
+  probe.hit = entry->length == length &&
+              (entry->answer & kCacheCaseSensitive) ==
+                  (case_sensitive ? kCacheCaseSensitive : 0) &&
+              std::memcmp(entry->word, word, static_cast<size_t>(length)) == 0;
+  return probe;
+}
+
 int OfferWord(const char* target, const char* word, void* context) {
   OfferCandidate(target, word, static_cast<CandidateSink*>(context));
   return 1;
@@ -314,26 +382,27 @@ int OfferWord(const char* target, const char* word, void* context) {
 
 // Searches the segment at index for word (three bytes or longer).
 bool SearchSegment(CmpLex* lex, int32_t index, const char* word,
-                   bool case_sensitive) {
+                   bool case_sensitive, bool* loads_ok) {
   SegmentRecord* seg = lex->directory[index];
-  if (loadSeg(lex, seg) < 0) return false;
+  if (loadSeg(lex, seg) < 0) {
+    *loads_ok = false;
+    return false;
+  }
   return CmpLex_SearchSegment(seg, &lex->suffix1, &lex->suffix2, word,
                               case_sensitive) == 1;
 }
 
-int16_t CmpFind(void* state, const char* word, bool case_sensitive,
-                char* /*other_word*/, int32_t /*other_size*/) {
-  auto* lex = static_cast<CmpLex*>(state);
+// Whether word is in the lexicon; *loads_ok becomes false when a segment
+// it needed could not be loaded.
+bool FindUncached(CmpLex* lex, const char* word, bool case_sensitive,
+                  bool* loads_ok) {
   uint8_t key[kClxKeySize];
   MakeKey(word, key);
   const bool short_word = IsShortWord(word);
   if (case_sensitive) {
     const int32_t index = CmpLex_FindKey(lex, key);
-    if (index < 0) return VELT_ERR_WORD_NOT_FOUND;
-    if (short_word || SearchSegment(lex, index, word, true)) {
-      return kActionIgnore;
-    }
-    return VELT_ERR_WORD_NOT_FOUND;
+    if (index < 0) return false;
+    return short_word || SearchSegment(lex, index, word, true, loads_ok);
   }
   uint8_t tried[8][kClxKeySize];
   int tried_count = 0;
@@ -354,11 +423,32 @@ int16_t CmpFind(void* state, const char* word, bool case_sensitive,
     std::memcpy(tried[tried_count++], cased, kClxKeySize);
     const int32_t index = CmpLex_FindKey(lex, cased);
     if (index < 0) continue;
-    if (short_word || SearchSegment(lex, index, word, false)) {
-      return kActionIgnore;
+    if (short_word || SearchSegment(lex, index, word, false, loads_ok)) {
+      return true;
     }
   }
-  return VELT_ERR_WORD_NOT_FOUND;
+  return false;
+}
+
+int16_t CmpFind(void* state, const char* word, bool case_sensitive,
+                char* /*other_word*/, int32_t /*other_size*/) {
+  auto* lex = static_cast<CmpLex*>(state);
+  const CacheProbe probe = ProbeCache(lex, word, case_sensitive);
+  if (probe.hit) {
+    return probe.entry->answer & kCacheFound ? kActionIgnore
+                                             : VELT_ERR_WORD_NOT_FOUND;
+  }
+  bool loads_ok = true;
+  const bool found = FindUncached(lex, word, case_sensitive, &loads_ok);
+  // An answer that a failed load decided could change once the file is
+  // back; it is not kept.
+  if (probe.entry != nullptr && loads_ok) {
+    probe.entry->length = static_cast<uint8_t>(probe.length);
+    probe.entry->answer = static_cast<uint8_t>(
+        (case_sensitive ? kCacheCaseSensitive : 0) | (found ? kCacheFound : 0));
+    std::memcpy(probe.entry->word, word, static_cast<size_t>(probe.length));
+  }
+  return found ? kActionIgnore : VELT_ERR_WORD_NOT_FOUND;
 }
 
 int16_t CmpSuggest(void* state, const char* word, int16_t depth, Scorer scorer,
@@ -443,8 +533,8 @@ int16_t CmpLex_Open(const char* file_name, int32_t memory_budget,
 int16_t CmpLex_Close(CmpLex* lex) {
   if (lex == nullptr) return 0;
   FreeDirectory(lex);
-  Pool_FreeAll(&lex->pool);
   Pool_FreeAll(&lex->dataPool);
+  std::free(lex->cache);
   FreeSuffixTable(&lex->suffix1);
   FreeSuffixTable(&lex->suffix2);
   std::free(lex);
@@ -452,19 +542,17 @@ int16_t CmpLex_Close(CmpLex* lex) {
 }
 
 int32_t CmpLex_FindKey(const CmpLex* lex, const uint8_t key[kClxKeySize]) {
+  // The first key not below the wanted one, over the packed key array.
+  const uint32_t wanted = KeyValue(key);
+  const uint32_t* keys = lex->keys;
   int32_t low = 0;
-  int32_t high = lex->count - 1;
-  while (low <= high) {
-    const int32_t mid = low + (high - low) / 2;
-    const int c = CompareKeys(lex->directory[mid]->key, key);
-    if (c == 0) return mid;
-    if (c < 0) {
-      low = mid + 1;
-    } else {
-      high = mid - 1;
-    }
+  int32_t n = lex->count;
+  while (n > 1) {
+    const int32_t half = n / 2;
+    low = keys[low + half - 1] < wanted ? low + half : low;
+    n -= half;
   }
-  return -1;
+  return n == 1 && keys[low] == wanted ? low : -1;
 }
 
 int16_t loadSeg(CmpLex* lex, SegmentRecord* seg) {

@@ -47,11 +47,21 @@ struct SuffixTable {
   int32_t count;
 };
 
+// The directory records, packed in one array; directory[i] is a pointer
+// to record i.
+struct SegmentDirectory {
+  SegmentRecord* records;
+  SegmentRecord* operator[](int32_t i) const { return records + i; }
+};
+
+struct FindCache;  // recent look-ups (compressed_lexicon.cc)
+
 struct CmpLex {
   char fileName[kPathSize];
   int16_t language;
   int16_t charFormat;
-  SegmentRecord** directory;  // ascending keys; records live in pool
+  SegmentDirectory directory;  // count records, ascending keys
+  uint32_t* keys;              // the same keys as 24-bit numbers, for searching
   int32_t count;
   uint32_t dataStart;  // file position of the segment data
   int32_t budget;      // bytes of segment data; 0 or less: no limit
@@ -59,14 +69,14 @@ struct CmpLex {
   uint32_t clock;
   SuffixTable suffix1;
   SuffixTable suffix2;
-  Pool pool;      // the directory records
-  Pool dataPool;  // segment data while there is no budget (never evicted)
+  Pool dataPool;     // segment data while there is no budget (never evicted)
+  FindCache* cache;  // made on the first look-up without a budget
 };
 
 // Opens file_name into a new CmpLex: 0 and *out, or an error code (logged)
 // with nothing left allocated.
 int16_t CmpLex_Open(const char* file_name, int32_t memory_budget, CmpLex** out);
-// Frees every segment, the directory, the pool, the tables and lex itself.
+// Frees every segment, the directory, the tables, the cache and lex itself.
 int16_t CmpLex_Close(CmpLex* lex);
 
 // Makes sure seg's bytes are in memory: 0, VELT_ERR_WORD_NOT_FOUND for an

@@ -468,6 +468,58 @@ TEST_F(CmpLexTest, SegmentLoadFailureIsNotFoundAndEndsTheSearch) {
   EXPECT_TRUE(Contains(log.Take(), path_ + ": read error"));
 }
 
+// Repeated look-ups are answered from the lexicon's cache of recent ones;
+// a lexicon with a budget never uses it, so its answers are the reference.
+TEST_F(CmpLexTest, RepeatedLookupsAnswerAsTheFirstOne) {
+  const std::vector<std::string> words = SampleWords();
+  Compress(words, {"ing", "s", "ed", "es"});
+  ASSERT_EQ(CmpLex_Open(path_.c_str(), 0, &lex_), 0);
+  CmpLex* reference = nullptr;
+  ASSERT_EQ(CmpLex_Open(path_.c_str(), 1 << 20, &reference), 0);
+  std::vector<std::string> queries;
+  for (const std::string& w : words) {
+    std::string upper = w;
+    for (char& c : upper) c = ToUpper(c);
+    for (const std::string& q :
+         {w, upper, w + "s", w + "q", w.substr(0, w.size() - 1),
+          std::string(1, ToUpper(w[0])) + w.substr(1),
+          w + std::string(40, 'z')}) {
+      for (int repeat = 0; repeat < 3; ++repeat) queries.push_back(q);
+    }
+  }
+  std::shuffle(queries.begin(), queries.end(), std::mt19937(11));
+  int found = 0;
+  for (const std::string& q : queries) {
+    for (bool exact : {true, false}) {
+      const int16_t answer = Find(lex_, q, exact);
+      ASSERT_EQ(answer, Find(reference, q, exact)) << q << " " << exact;
+      found += answer == kActionIgnore;
+    }
+  }
+  EXPECT_GT(found, 0);
+  EXPECT_NE(lex_->cache, nullptr);
+  EXPECT_EQ(reference->cache, nullptr);
+  CmpLex_Close(reference);
+}
+
+// A word whose segment could not be loaded is looked up again next time,
+// so it is found once the file is back.
+TEST_F(CmpLexTest, FailedLoadIsNotRemembered) {
+  Compress({"car", "cat", "dog"});
+  const std::string bytes = ReadFileBytes(path_);
+  ASSERT_EQ(CmpLex_Open(path_.c_str(), 0, &lex_), 0);
+  ASSERT_TRUE(File_Remove(path_.c_str()) == 0);
+  LogCapture log;
+  EXPECT_EQ(Find(lex_, "cat", true), VELT_ERR_WORD_NOT_FOUND);
+  EXPECT_EQ(Find(lex_, "Dog", false), VELT_ERR_WORD_NOT_FOUND);
+  EXPECT_EQ(Find(lex_, "cat", true), VELT_ERR_WORD_NOT_FOUND);
+  const std::vector<std::string> lines = log.Take();
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), path_ + ": can't open"), 3);
+  WriteFileBytes(path_, bytes);
+  EXPECT_EQ(Find(lex_, "cat", true), kActionIgnore);
+  EXPECT_EQ(Find(lex_, "Dog", false), kActionIgnore);
+}
+
 TEST_F(CmpLexTest, EditingOperationsAreRefused) {
   Compress({"word"});
   ASSERT_EQ(CmpLex_Open(path_.c_str(), 0, &lex_), 0);
