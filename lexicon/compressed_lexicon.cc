@@ -141,20 +141,29 @@ int16_t ReadSuffixTable(OpenScan* scan, SuffixTable* table) {
   return 0;
 }
 
+// Reads and drops bytes of a section that the reader does not use, so that
+// a read failure there is still reported.
+bool SkipBytes(BufFile* file, uint32_t bytes) {
+  uint8_t sink[256];
+  while (bytes > 0) {
+    const int32_t n = bytes < sizeof sink ? static_cast<int32_t>(bytes)
+                                          : static_cast<int32_t>(sizeof sink);
+    if (BufFile_Read(file, sink, n) != n) return false;
+    bytes -= static_cast<uint32_t>(n);
+  }
+  return true;
+}
+
+static_assert(sizeof(SegmentRecord) >= kClxDirEntrySize);
+
 int16_t ReadDirectory(OpenScan* scan, CmpLex* lex, uint32_t length) {
   if (length > BytesLeft(*scan)) return ReadError(*scan);
   if (length < 4) return Invalid(*scan);
-  auto* body = static_cast<uint8_t*>(std::malloc(length));
-  if (body == nullptr) return OutOfMemory(*scan);
-  if (ReadBlock(scan->file, body, static_cast<int32_t>(length)) !=
-      static_cast<int32_t>(length)) {
-    std::free(body);
-    return ReadError(*scan);
-  }
-  const uint32_t n = GetBE32(body);
+  uint32_t n;
+  if (!ReadBE32(scan->file, &n)) return ReadError(*scan);
   // A count that the section cannot hold is damage, not a short directory.
   if (n > (length - 4) / kClxDirEntrySize) {
-    std::free(body);
+    if (!SkipBytes(scan->file, length - 4)) return ReadError(*scan);
     return Invalid(*scan);
   }
   FreeDirectory(lex);
@@ -163,12 +172,23 @@ int16_t ReadDirectory(OpenScan* scan, CmpLex* lex, uint32_t length) {
         static_cast<SegmentRecord*>(std::malloc(sizeof(SegmentRecord) * n));
     lex->keys = static_cast<uint32_t*>(std::malloc(sizeof(uint32_t) * n));
     if (lex->directory.records == nullptr || lex->keys == nullptr) {
-      std::free(body);
       return OutOfMemory(*scan);
     }
   }
-  const uint8_t* entry = body + 4;
-  for (uint32_t i = 0; i < n; ++i, entry += kClxDirEntrySize) {
+  // The entries are read into the far end of the records' own storage and
+  // unpacked front to back: record i ends at or before entry i + 1 begins,
+  // so no scratch copy of the directory is needed.
+  const uint32_t raw_bytes = n * kClxDirEntrySize;
+  auto* storage = reinterpret_cast<uint8_t*>(lex->directory.records);
+  uint8_t* raw = storage + (sizeof(SegmentRecord) - kClxDirEntrySize) * n;
+  if (n > 0 && ReadBlock(scan->file, raw, static_cast<int32_t>(raw_bytes)) !=
+                   static_cast<int32_t>(raw_bytes)) {
+    return ReadError(*scan);
+  }
+  if (!SkipBytes(scan->file, length - 4 - raw_bytes)) return ReadError(*scan);
+  for (uint32_t i = 0; i < n; ++i) {
+    uint8_t entry[kClxDirEntrySize];
+    std::memcpy(entry, raw + i * kClxDirEntrySize, kClxDirEntrySize);
     SegmentRecord* seg = lex->directory[i];
     seg->data = nullptr;
     std::memcpy(seg->key, entry, kClxKeySize);
@@ -179,12 +199,8 @@ int16_t ReadDirectory(OpenScan* scan, CmpLex* lex, uint32_t length) {
     lex->keys[i] = KeyValue(entry);
     lex->count = static_cast<int32_t>(i + 1);
     // Look-ups rely on the binary search, so the order is checked here.
-    if (i > 0 && lex->keys[i - 1] >= lex->keys[i]) {
-      std::free(body);
-      return Invalid(*scan);
-    }
+    if (i > 0 && lex->keys[i - 1] >= lex->keys[i]) return Invalid(*scan);
   }
-  std::free(body);
   scan->seenDirectory = true;
   return 0;
 }
@@ -324,15 +340,18 @@ bool IsShortWord(const char* word) {
 // 4,096 commonest forms of English prose are over 90 % of its words.
 constexpr uint32_t kFindCacheBits = 13;
 constexpr uint32_t kFindCacheSlots = 1u << kFindCacheBits;
-constexpr int32_t kCachedWordMax = 30;  // longer words are not kept
+constexpr int32_t kCachedWordMax = 29;  // longer words are not kept
 constexpr uint8_t kCacheCaseSensitive = 1;
-constexpr uint8_t kCacheFound = 2;
+constexpr uint8_t kCacheFound = 1;
 
+// Byte 0: the word's length (0: empty slot), byte 1: the case flag, bytes
+// 2..30: the word padded with NUL bytes, byte 31: found. Slot and probe are
+// compared as four 64-bit lanes, byte 31 left out.
 struct FindCacheEntry {
-  uint8_t length;  // 0: empty
-  uint8_t answer;  // kCacheCaseSensitive | kCacheFound
-  char word[kCachedWordMax];
+  uint64_t lanes[4];
 };
+constexpr uint64_t kLastLaneMask = ~(uint64_t{0xFF} << 56);
+constexpr int kFoundByte = 31;
 
 }  // namespace
 
@@ -344,35 +363,54 @@ namespace {
 
 struct CacheProbe {
   FindCacheEntry* entry;  // the word's slot, or null: not to be cached
-  int32_t length;
+  FindCacheEntry wanted;  // what the slot holds for this word and flag
   bool hit;
 };
 
-CacheProbe ProbeCache(CmpLex* lex, const char* word, bool case_sensitive) {
-  CacheProbe probe = {nullptr, 0, false};
-  if (lex->budget > 0) return probe;  // loads and evictions must all happen
+void ProbeCache(CmpLex* lex, const char* word, bool case_sensitive,
+                CacheProbe* probe) {
+  probe->entry = nullptr;
+  probe->hit = false;
+  if (lex->budget > 0) return;  // loads and evictions must all happen
+  uint8_t bytes[sizeof(FindCacheEntry)] = {};
   uint32_t hash = case_sensitive ? 0x9E3779B9u : 2166136261u;
   int32_t length = 0;
   for (; word[length] != '\0'; ++length) {
-    if (length == kCachedWordMax) return probe;
+    if (length == kCachedWordMax) return;
+    bytes[2 + length] = static_cast<uint8_t>(word[length]);
     hash = (hash ^ static_cast<uint8_t>(word[length])) * 16777619u;
   }
-  if (length == 0) return probe;
+  if (length == 0) return;
   if (lex->cache == nullptr) {
     // Made on first use, so that an open lexicon costs no more memory.
     lex->cache = static_cast<FindCache*>(std::calloc(1, sizeof(FindCache)));
-    if (lex->cache == nullptr) return probe;  // look-ups just go uncached
+    if (lex->cache == nullptr) return;  // look-ups just go uncached
   }
+  bytes[0] = static_cast<uint8_t>(length);
+  bytes[1] = case_sensitive ? kCacheCaseSensitive : 0;
+  std::memcpy(probe->wanted.lanes, bytes, sizeof bytes);
   hash ^= hash >> 15;
   hash *= 0x2C1B3C6Du;
   FindCacheEntry* entry = &lex->cache->entries[hash >> (32 - kFindCacheBits)];
-  probe.entry = entry;
-  probe.length = length;
-  probe.hit = entry->length == length &&
-              (entry->answer & kCacheCaseSensitive) ==
-                  (case_sensitive ? kCacheCaseSensitive : 0) &&
-              std::memcmp(entry->word, word, static_cast<size_t>(length)) == 0;
-  return probe;
+  const uint64_t* have = entry->lanes;
+  const uint64_t* want = probe->wanted.lanes;
+  probe->entry = entry;
+  probe->hit =
+      ((have[0] ^ want[0]) | (have[1] ^ want[1]) | (have[2] ^ want[2]) |
+       ((have[3] ^ want[3]) & kLastLaneMask)) == 0;
+}
+
+bool CachedFound(const FindCacheEntry& entry) {
+  uint8_t bytes[sizeof(FindCacheEntry)];
+  std::memcpy(bytes, entry.lanes, sizeof bytes);
+  return bytes[kFoundByte] == kCacheFound;
+}
+
+void CacheAnswer(const CacheProbe& probe, bool found) {
+  uint8_t bytes[sizeof(FindCacheEntry)];
+  std::memcpy(bytes, probe.wanted.lanes, sizeof bytes);
+  bytes[kFoundByte] = found ? kCacheFound : 0;
+  std::memcpy(probe.entry->lanes, bytes, sizeof bytes);
 }
 
 int OfferWord(const char* target, const char* word, void* context) {
@@ -433,21 +471,16 @@ bool FindUncached(CmpLex* lex, const char* word, bool case_sensitive,
 int16_t CmpFind(void* state, const char* word, bool case_sensitive,
                 char* /*other_word*/, int32_t /*other_size*/) {
   auto* lex = static_cast<CmpLex*>(state);
-  const CacheProbe probe = ProbeCache(lex, word, case_sensitive);
+  CacheProbe probe;
+  ProbeCache(lex, word, case_sensitive, &probe);
   if (probe.hit) {
-    return probe.entry->answer & kCacheFound ? kActionIgnore
-                                             : VELT_ERR_WORD_NOT_FOUND;
+    return CachedFound(*probe.entry) ? kActionIgnore : VELT_ERR_WORD_NOT_FOUND;
   }
   bool loads_ok = true;
   const bool found = FindUncached(lex, word, case_sensitive, &loads_ok);
   // An answer that a failed load decided could change once the file is
   // back; it is not kept.
-  if (probe.entry != nullptr && loads_ok) {
-    probe.entry->length = static_cast<uint8_t>(probe.length);
-    probe.entry->answer = static_cast<uint8_t>(
-        (case_sensitive ? kCacheCaseSensitive : 0) | (found ? kCacheFound : 0));
-    std::memcpy(probe.entry->word, word, static_cast<size_t>(probe.length));
-  }
+  if (probe.entry != nullptr && loads_ok) CacheAnswer(probe, found);
   return found ? kActionIgnore : VELT_ERR_WORD_NOT_FOUND;
 }
 
