@@ -69,6 +69,7 @@ void CallFrame::Release() {
 LexiconList::~LexiconList() { FreeHeap(); }
 
 void LexiconList::FreeHeap() {
+  if (heap_list_ == nullptr && heap_copies_ == nullptr) return;  // the usual
   std::free(heap_list_);
   std::free(heap_copies_);
   heap_list_ = nullptr;
@@ -96,8 +97,13 @@ int16_t LexiconList::Build(const char* call_name, const Session* session) {
     list_ = heap_list_;
     copies_ = heap_copies_;
   }
-  if (count > 0) std::memcpy(copies_, table.records, count * sizeof(Lexicon));
-  for (size_t i = 0; i < count; ++i) list_[i] = &copies_[i];
+  // Sessions hold a handful of lexicons: one pass copies each record and
+  // points at its copy, cheaper than a library copy for so few bytes.
+  const auto* records = static_cast<const Lexicon*>(table.records);
+  for (size_t i = 0; i < count; ++i) {
+    copies_[i] = records[i];
+    list_[i] = &copies_[i];
+  }
   list_[count] = nullptr;
   return 0;
 }
