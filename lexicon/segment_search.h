@@ -15,7 +15,7 @@ int CmpLex_SearchSegment(const SegmentRecord* seg, const SuffixTable* suffix1,
                          bool case_sensitive);
 
 // Segments of at least this many bytes get a restart index when loaded.
-constexpr uint32_t kRestartIndexMinSize = 512;
+constexpr uint32_t kRestartIndexMinSize = 128;
 
 // A restart index: the offsets of the entries that share nothing with
 // their predecessor, one per fourth byte (the first entry with each). An
