@@ -235,6 +235,11 @@ TEST(BoundedSuggestTest, TemporaryLexiconListsMatchTheFullSearch) {
   for (const std::string& w : words) {
     ASSERT_EQ(TempLex_Add(lex, w.c_str(), 'i', nullptr), 0);
   }
+  // Entries longer than any word buffer, one the beginning of the other.
+  for (const std::string& w : {std::string(100, 'a'), std::string(150, 'a'),
+                               std::string(90, 'a') + "b"}) {
+    ASSERT_EQ(TempLex_Add(lex, w.c_str(), 'i', nullptr), 0);
+  }
   // Exclusions of listed words, and changes from some of the misspellings,
   // some of them to words the search also scores.
   for (int i = 0; i < 40; ++i) {

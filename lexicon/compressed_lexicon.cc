@@ -10,6 +10,7 @@
 #include "lexicon/segment_search.h"
 #include "text/char_class.h"
 #include "text/string_util.h"
+#include "text/typo_score.h"
 #include "velt.h"
 
 namespace velt {
@@ -413,11 +414,6 @@ void CacheAnswer(const CacheProbe& probe, bool found) {
   std::memcpy(probe.entry->lanes, bytes, sizeof bytes);
 }
 
-int OfferWord(const char* target, const char* word, void* context) {
-  OfferCandidate(target, word, static_cast<CandidateSink*>(context));
-  return 1;
-}
-
 // Searches the segment at index for word (three bytes or longer).
 bool SearchSegment(CmpLex* lex, int32_t index, const char* word,
                    bool case_sensitive, bool* loads_ok) {
@@ -484,12 +480,83 @@ int16_t CmpFind(void* state, const char* word, bool case_sensitive,
   return found ? kActionIgnore : VELT_ERR_WORD_NOT_FOUND;
 }
 
+// Scores one candidate of known length and adds it when it is wanted.
+void OfferScored(const char* word, int32_t word_length, const char* candidate,
+                 int32_t candidate_length, Scorer scorer,
+                 SuggestionList* list) {
+  const int16_t score = ScoreForList(scorer, word, word_length, candidate,
+                                     candidate_length, list);
+  if (score >= 1) SuggestionList_Add(list, candidate, score);
+}
+
+// Offers every word of a loaded segment, rebuilt as CmpLex_ScanSegment
+// rebuilds them (a damaged entry ends the segment), without a callback per
+// word and with each word's length known to the scorer.
+void OfferSegment(const CmpLex* lex, const SegmentRecord* seg, const char* word,
+                  int32_t word_length, Scorer scorer, SuggestionList* list) {
+  char candidate[kWordSize];
+  std::memcpy(candidate, seg->key, kClxKeySize);
+  int32_t length = kClxKeySize;  // of the previous word
+  const uint8_t* p = seg->data;
+  const uint8_t* const end = p + seg->size;
+  // Front coding tells how many bytes a word shares with the one before, so
+  // the typographical walk need not go over them again.
+  TypoTrail trail;
+  const bool typo = scorer == TypoScore;
+  while (p < end) {
+    const int32_t shared = kClxKeySize + *p++;
+    int32_t pos = shared;
+    if (pos > length) return;
+    for (;;) {
+      if (p >= end) return;
+      const uint8_t unit = *p++;
+      if (unit >= 32) {
+        if (pos >= kMaxWordLength) return;
+        candidate[pos++] = static_cast<char>(unit);
+        continue;
+      }
+      if (unit != 0) {
+        const char* text =
+            CmpLex_SuffixText(unit, &p, end, &lex->suffix1, &lex->suffix2);
+        if (text == nullptr) return;
+        const int32_t text_length = static_cast<int32_t>(std::strlen(text));
+        if (pos + text_length > kMaxWordLength) return;
+        std::memcpy(candidate + pos, text, text_length);
+        pos += text_length;
+      }
+      break;
+    }
+    candidate[pos] = '\0';
+    length = pos;
+    if (!typo) {
+      OfferScored(word, word_length, candidate, pos, scorer, list);
+      continue;
+    }
+    const int16_t score =
+        TypoScoreAfter(word, word_length, candidate, pos,
+                       SuggestionList_Floor(list), shared, &trail);
+    if (score >= 1) SuggestionList_Add(list, candidate, score);
+  }
+}
+
+// Whether a segment's key scores at least threshold against the word's
+// first bytes (prefix_length of them). The typographical scorer may stop as
+// soon as the key cannot reach it; it never scores below 0.
+bool KeyIsClose(Scorer scorer, const char* prefix, int32_t prefix_length,
+                const char* key, int32_t threshold) {
+  if (scorer != TypoScore) return scorer(prefix, key) >= threshold;
+  if (threshold <= 0) return true;
+  return TypoScoreAbove(prefix, prefix_length, key, kClxKeySize,
+                        threshold - 1) >= threshold;
+}
+
 int16_t CmpSuggest(void* state, const char* word, int16_t depth, Scorer scorer,
                    SuggestionList* list) {
   auto* lex = static_cast<CmpLex*>(state);
-  CandidateSink sink = {list, 0, scorer};
+  const int32_t word_length = static_cast<int32_t>(std::strlen(word));
   char prefix[kClxKeySize + 1];
   Str_CopyN(prefix, sizeof prefix, word, kClxKeySize);
+  const int32_t prefix_length = static_cast<int32_t>(std::strlen(prefix));
   const int32_t threshold = 100 - depth;
   for (int32_t i = 0; i < lex->count; ++i) {
     SegmentRecord* seg = lex->directory[i];
@@ -498,16 +565,18 @@ int16_t CmpSuggest(void* state, const char* word, int16_t depth, Scorer scorer,
     key_text[kClxKeySize] = '\0';
     if (key_text[0] == '\0') continue;  // no word has an empty key
     if (seg->key[2] == 0) {
-      OfferCandidate(word, key_text, &sink);
+      OfferScored(word, word_length, key_text,
+                  static_cast<int32_t>(std::strlen(key_text)), scorer, list);
       continue;
     }
-    if (static_cast<int16_t>(scorer(prefix, key_text)) < threshold) continue;
+    if (!KeyIsClose(scorer, prefix, prefix_length, key_text, threshold)) {
+      continue;
+    }
     const int16_t rc = loadSeg(lex, seg);
     // An empty segment holds no candidate; it does not end the search.
     if (rc == VELT_ERR_WORD_NOT_FOUND) continue;
     if (rc < 0) return rc;
-    CmpLex_ScanSegment(seg, &lex->suffix1, &lex->suffix2, word, OfferWord,
-                       &sink);
+    OfferSegment(lex, seg, word, word_length, scorer, list);
   }
   return 0;
 }

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "text/string_util.h"
+#include "text/typo_score.h"
 #include "velt.h"
 
 namespace velt {
@@ -360,6 +361,8 @@ int16_t TempLex_GetLanguage(const TempLex* lex) { return lex->language; }
 int16_t TempLex_Suggest(const TempLex* lex, const char* word, int16_t depth,
                         Scorer scorer, SuggestionList* list) {
   const int32_t word_length = static_cast<int32_t>(std::strlen(word));
+  // A full list tells the typographical scorer when to give up.
+  const bool typo = scorer == TypoScore;
   for (int32_t i = 0; i < lex->entries.count; ++i) {
     const LexEntry* entry = EntryAt(lex, i);
     switch (entry->action) {
@@ -376,10 +379,15 @@ int16_t TempLex_Suggest(const TempLex* lex, const char* word, int16_t depth,
         SuggestionList_Remove(list, entry->word);
         break;
       case kActionIgnore: {
+        // Only the typographical scorer needs the length; the phonetic one
+        // often stops reading the entry after a byte or two.
+        const char* candidate = entry->word;
         const int16_t score =
-            ScoreForList(scorer, word, word_length, entry->word,
-                         static_cast<int32_t>(std::strlen(entry->word)), list);
-        if (score >= 1) SuggestionList_Add(list, entry->word, score);
+            typo ? TypoScoreAbove(word, word_length, candidate,
+                                  static_cast<int32_t>(std::strlen(candidate)),
+                                  SuggestionList_Floor(list))
+                 : scorer(word, candidate);
+        if (score >= 1) SuggestionList_Add(list, candidate, score);
         break;
       }
       default:

@@ -91,9 +91,14 @@ int16_t ScoreForList(Scorer scorer, const char* word, int32_t word_length,
 
 int OfferCandidate(const char* word, const char* candidate,
                    CandidateSink* sink) {
-  const int16_t score = ScoreForList(
-      sink->scorer, word, static_cast<int32_t>(std::strlen(word)), candidate,
-      static_cast<int32_t>(std::strlen(candidate)), sink->list);
+  // Only the typographical scorer needs the lengths.
+  const int16_t score =
+      sink->scorer != TypoScore
+          ? sink->scorer(word, candidate)
+          : TypoScoreAbove(word, static_cast<int32_t>(std::strlen(word)),
+                           candidate,
+                           static_cast<int32_t>(std::strlen(candidate)),
+                           SuggestionList_Floor(sink->list));
   if (score >= 1) {
     SuggestionList_Add(sink->list, candidate, score);
     ++sink->offered;

@@ -42,8 +42,8 @@ struct TypoTrail {
   Step steps[kMaxSteps];
 };
 
-// TypoScoreAbove for a run of candidates of at most 63 bytes scored against
-// one word, such as the words of a sorted list: shared is how many leading
+// TypoScoreAbove for a run of candidates scored against one word, such as
+// the words of a sorted list: shared is how many leading
 // bytes this candidate has in common with the one scored before it with the
 // same trail (any value when trail->count is 0), and the walk starts where
 // that one's stopped depending on those bytes.
