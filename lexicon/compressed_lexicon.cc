@@ -54,14 +54,17 @@ void FreeSuffixTable(SuffixTable* table) {
 
 void FreeDirectory(CmpLex* lex) {
   // Without a budget the segment data live in dataPool.
+  // Records never used still hold no data.
   if (lex->directory.records != nullptr && lex->budget > 0) {
     for (int32_t i = 0; i < lex->count; ++i) {
-      std::free(lex->directory[i]->data);
+      std::free(lex->directory.records[i].data);
     }
   }
   std::free(lex->directory.records);
+  std::free(lex->directory.raw);
+  std::free(lex->directory.unpacked);
   std::free(lex->keys);
-  lex->directory.records = nullptr;
+  lex->directory = {nullptr, nullptr, nullptr};
   lex->keys = nullptr;
   lex->count = 0;
 }
@@ -155,7 +158,13 @@ bool SkipBytes(BufFile* file, uint32_t bytes) {
   return true;
 }
 
-static_assert(sizeof(SegmentRecord) >= kClxDirEntrySize);
+// Offset and size of segment i, from the file's entry.
+uint32_t EntryOffset(const CmpLex& lex, int32_t i) {
+  return GetBE32(lex.directory.raw + i * kClxDirEntrySize + 3);
+}
+uint32_t EntrySize(const CmpLex& lex, int32_t i) {
+  return GetBE32(lex.directory.raw + i * kClxDirEntrySize + 7);
+}
 
 int16_t ReadDirectory(OpenScan* scan, CmpLex* lex, uint32_t length) {
   if (length > BytesLeft(*scan)) return ReadError(*scan);
@@ -168,36 +177,27 @@ int16_t ReadDirectory(OpenScan* scan, CmpLex* lex, uint32_t length) {
     return Invalid(*scan);
   }
   FreeDirectory(lex);
+  const uint32_t raw_bytes = n * kClxDirEntrySize;
   if (n > 0) {
-    lex->directory.records =
-        static_cast<SegmentRecord*>(std::malloc(sizeof(SegmentRecord) * n));
+    SegmentDirectory& dir = lex->directory;
+    // Zero-filled and untouched until records are used.
+    dir.records =
+        static_cast<SegmentRecord*>(std::calloc(n, sizeof(SegmentRecord)));
+    dir.raw = static_cast<uint8_t*>(std::malloc(raw_bytes));
+    dir.unpacked = static_cast<uint8_t*>(std::calloc((n + 7) / 8, 1));
     lex->keys = static_cast<uint32_t*>(std::malloc(sizeof(uint32_t) * n));
-    if (lex->directory.records == nullptr || lex->keys == nullptr) {
+    if (dir.records == nullptr || dir.raw == nullptr ||
+        dir.unpacked == nullptr || lex->keys == nullptr) {
       return OutOfMemory(*scan);
     }
-  }
-  // The entries are read into the far end of the records' own storage and
-  // unpacked front to back: record i ends at or before entry i + 1 begins,
-  // so no scratch copy of the directory is needed.
-  const uint32_t raw_bytes = n * kClxDirEntrySize;
-  auto* storage = reinterpret_cast<uint8_t*>(lex->directory.records);
-  uint8_t* raw = storage + (sizeof(SegmentRecord) - kClxDirEntrySize) * n;
-  if (n > 0 && ReadBlock(scan->file, raw, static_cast<int32_t>(raw_bytes)) !=
-                   static_cast<int32_t>(raw_bytes)) {
-    return ReadError(*scan);
+    if (ReadBlock(scan->file, dir.raw, static_cast<int32_t>(raw_bytes)) !=
+        static_cast<int32_t>(raw_bytes)) {
+      return ReadError(*scan);
+    }
   }
   if (!SkipBytes(scan->file, length - 4 - raw_bytes)) return ReadError(*scan);
   for (uint32_t i = 0; i < n; ++i) {
-    uint8_t entry[kClxDirEntrySize];
-    std::memcpy(entry, raw + i * kClxDirEntrySize, kClxDirEntrySize);
-    SegmentRecord* seg = lex->directory[i];
-    seg->data = nullptr;
-    std::memcpy(seg->key, entry, kClxKeySize);
-    seg->offset = GetBE32(entry + 3);
-    seg->size = GetBE32(entry + 7);
-    seg->lastUse = 0;
-    seg->indexed = 0;
-    lex->keys[i] = KeyValue(entry);
+    lex->keys[i] = KeyValue(lex->directory.raw + i * kClxDirEntrySize);
     lex->count = static_cast<int32_t>(i + 1);
     // Look-ups rely on the binary search, so the order is checked here.
     if (i > 0 && lex->keys[i - 1] >= lex->keys[i]) return Invalid(*scan);
@@ -264,8 +264,9 @@ bool SegmentsInsideData(const OpenScan& scan, const CmpLex& lex) {
   int64_t limit = scan.fileSize - lex.dataStart;
   if (scan.dataLength < limit) limit = scan.dataLength;
   for (int32_t i = 0; i < lex.count; ++i) {
-    const SegmentRecord& seg = *lex.directory[i];
-    if (static_cast<int64_t>(seg.offset) + seg.size > limit) return false;
+    if (static_cast<int64_t>(EntryOffset(lex, i)) + EntrySize(lex, i) > limit) {
+      return false;
+    }
   }
   return true;
 }
@@ -299,9 +300,9 @@ int16_t ReadLexicon(OpenScan* scan, CmpLex* lex, int32_t budget) {
   lex->clock = 0;
   if (budget > 0) {
     for (int32_t i = 0; i < lex->count; ++i) {
-      if (lex->directory[i]->size > static_cast<uint32_t>(budget)) {
+      if (EntrySize(*lex, i) > static_cast<uint32_t>(budget)) {
         DebugLog("%s: segment size %lu > budget %lu", scan->name,
-                 static_cast<unsigned long>(lex->directory[i]->size),
+                 static_cast<unsigned long>(EntrySize(*lex, i)),
                  static_cast<unsigned long>(budget));
         return VELT_ERR_NO_MEMORY;
       }
@@ -314,7 +315,8 @@ int16_t ReadLexicon(OpenScan* scan, CmpLex* lex, int32_t budget) {
 SegmentRecord* LeastRecentlyUsed(CmpLex* lex) {
   SegmentRecord* oldest = nullptr;
   for (int32_t i = 0; i < lex->count; ++i) {
-    SegmentRecord* seg = lex->directory[i];
+    // Records never used hold no data.
+    SegmentRecord* seg = &lex->directory.records[i];
     if (seg->data != nullptr &&
         (oldest == nullptr || seg->lastUse < oldest->lastUse)) {
       oldest = seg;
@@ -641,6 +643,18 @@ int16_t CmpLex_Close(CmpLex* lex) {
   FreeSuffixTable(&lex->suffix2);
   std::free(lex);
   return 0;
+}
+
+void SegmentDirectory::Unpack(int32_t i) const {
+  const uint8_t* entry = raw + i * kClxDirEntrySize;
+  SegmentRecord* seg = records + i;
+  seg->data = nullptr;
+  std::memcpy(seg->key, entry, kClxKeySize);
+  seg->offset = GetBE32(entry + 3);
+  seg->size = GetBE32(entry + 7);
+  seg->lastUse = 0;
+  seg->indexed = 0;
+  unpacked[i >> 3] = static_cast<uint8_t>(unpacked[i >> 3] | (1u << (i & 7)));
 }
 
 int32_t CmpLex_FindKey(const CmpLex* lex, const uint8_t key[kClxKeySize]) {

@@ -47,11 +47,19 @@ struct SuffixTable {
   int32_t count;
 };
 
-// The directory records, packed in one array; directory[i] is a pointer
-// to record i.
+// The directory as the file holds it (kClxDirEntrySize bytes per segment)
+// and room for the records, each unpacked from its entry on first use, so
+// that an open lexicon holds little more than the file's directory.
+// directory[i] is a pointer to record i.
 struct SegmentDirectory {
-  SegmentRecord* records;
-  SegmentRecord* operator[](int32_t i) const { return records + i; }
+  SegmentRecord* records;  // zero-filled storage for every record
+  uint8_t* raw;            // the entries, in file order
+  uint8_t* unpacked;       // one bit per record
+  SegmentRecord* operator[](int32_t i) const {
+    if ((unpacked[i >> 3] & (1u << (i & 7))) == 0) Unpack(i);
+    return records + i;
+  }
+  void Unpack(int32_t i) const;
 };
 
 struct FindCache;  // recent look-ups (compressed_lexicon.cc)
