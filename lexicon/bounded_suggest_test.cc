@@ -176,6 +176,13 @@ void PlainCmpSuggest(CmpLex* lex, const char* word, int16_t depth,
 const int32_t kCapacities[] = {0, 1, 5, 10, 50};
 const Scorer kScorers[] = {TypoScore, PhoneticScore};
 
+TEST(BoundedTypoScoreTest, NoSubstitutionEarnsMoreThanAMatch) {
+  // The early exit counts at most 100 for every pair of bytes still ahead.
+  for (int x = 0; x < 26; ++x) {
+    for (int y = 0; y < 26; ++y) EXPECT_LE(KeyTable[x][y], 100) << x << y;
+  }
+}
+
 TEST(BoundedTypoScoreTest, AgreesWithTheFullScoreAtEveryFloor) {
   std::mt19937 rng(7);
   const std::vector<std::string> words = RandomWordList(&rng, 300);
