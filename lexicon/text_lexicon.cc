@@ -287,10 +287,13 @@ int16_t TextDelete(void* state, const char* word) {
     DebugLog("%s doesn't exist in %s", word, lex->fileName);
     return VELT_ERR_WORD_NOT_FOUND;
   }
-  // Kept whole (not cut to a word buffer) to put the entry back unchanged.
+  // Kept whole (not cut to a word buffer) to put the entry back unchanged;
+  // Str_Dup would refuse an other word of 32767 bytes or more.
   int16_t action = entry->action;
-  char* other = Str_Dup(entry->otherWord);
+  const size_t other_size = strlen(entry->otherWord) + 1;
+  char* other = static_cast<char*>(malloc(other_size));
   if (other == nullptr) return VELT_ERR_NO_MEMORY;
+  memcpy(other, entry->otherWord, other_size);
   int16_t rc = TempLex_Delete(lex->entries, word);
   if (rc < 0) {
     DebugLog("Can't delete %s from %s", word, lex->fileName);

@@ -20,10 +20,9 @@ namespace {
 // A text lexicon's file gives back every entry it accepted (other words cut
 // to a word's length, as its lines are), and every entry can be deleted.
 TEST_F(HostileTest, TextLexiconEntriesSurviveAReopenAndCanBeDeleted) {
-  // Fault in the text lexicon: the delete copies the other word with a
-  // 16-bit-sized duplicate, so an entry whose other word has 32767 bytes or
-  // more can never be deleted (VELT_DelFromLex gives -12).
-  GTEST_SKIP() << "text lexicon cannot delete an entry with a huge other word";
+  // The delete keeps a copy of the other word to put the entry back if the
+  // save fails; a 16-bit-sized copy refused other words of 32767 bytes or
+  // more, and such an entry could never be deleted.
   for (const auto& w : HostileWords()) {
     VELT_AddToLex(session_, text_, w.word.c_str(), 'a', w.word.c_str());
   }
@@ -208,12 +207,10 @@ TEST_F(HostileTest, OpenLexOfThingsThatAreNotLexiconFiles) {
 // null device would be replaced by the first save, an endless device would
 // be read for ever, and opening a pipe waits for a writer.
 TEST_F(HostileTest, DevicesAndPipesAreNoFilesToRead) {
-  // Fault in the file layer: only directories are refused, so a device
-  // opens as a text lexicon (the first change then saves a regular file over
-  // /dev/null when run as root), /dev/zero is read without end, and a FIFO
-  // blocks the open. The replace at the end of a save or a compression puts
-  // a regular file in the place of a device or FIFO.
-  GTEST_SKIP() << "the file layer opens devices and pipes as files";
+  // Once opened, a device would read as a text lexicon (its first change
+  // saving a regular file over /dev/null when run as root), /dev/zero would
+  // be read without end and a FIFO would block the open; the replace at the
+  // end of a save or a compression would put a regular file in its place.
 #if defined(_WIN32)
   std::vector<std::string> devices = {"NUL", "CON"};
 #else

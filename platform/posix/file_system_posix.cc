@@ -64,12 +64,17 @@ void SyncParentDirectory(const char* path) {
 bool IsPathSeparator(char c) { return c == '/'; }
 
 FileHandle File_OpenRead(const char* path) {
-  FileHandle file = OpenWith(path, O_RDONLY, 0);
+  // Only regular files are read: a directory or a device is no file (nor on
+  // Windows), /dev/zero would never end, and without O_NONBLOCK the open of
+  // a FIFO would wait for a writer.
+  FileHandle file = OpenWith(path, O_RDONLY | O_NONBLOCK, 0);
+  if (file == kNoFile) return kNoFile;
+  const int fd = static_cast<int>(file);
   struct stat info;
-  // A directory opens here but is no file to read (nor on Windows).
-  if (file != kNoFile &&
-      (fstat(static_cast<int>(file), &info) != 0 || S_ISDIR(info.st_mode))) {
-    close(static_cast<int>(file));
+  const int flags = fcntl(fd, F_GETFL);
+  if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || flags < 0 ||
+      fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+    close(fd);
     return kNoFile;
   }
   return file;
@@ -173,6 +178,9 @@ int16_t File_Replace(const char* from, const char* to) {
   // mode of the one it replaces, or gets the mode a new file would get.
   struct stat target;
   if (stat(to, &target) == 0) {
+    // A device or FIFO in the way stays: renaming over it would leave a
+    // plain file in its place (as root, even over /dev/null).
+    if (!S_ISREG(target.st_mode)) return -1;
     chmod(from, target.st_mode & 07777);
   } else {
     chmod(from, 0666 & ~CurrentUmask());

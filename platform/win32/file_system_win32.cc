@@ -37,7 +37,15 @@ FileHandle OpenWith(const char* path, DWORD access, DWORD disposition,
 bool IsPathSeparator(char c) { return c == '\\' || c == '/' || c == ':'; }
 
 FileHandle File_OpenRead(const char* path) {
-  return OpenWith(path, GENERIC_READ, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL);
+  FileHandle file =
+      OpenWith(path, GENERIC_READ, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL);
+  // Only disk files are read: NUL, CON and the like are devices, and a read
+  // from the console would wait for the keyboard.
+  if (file != kNoFile && GetFileType(ToHandle(file)) != FILE_TYPE_DISK) {
+    CloseHandle(ToHandle(file));
+    return kNoFile;
+  }
+  return file;
 }
 
 FileHandle File_Create(const char* path) {
