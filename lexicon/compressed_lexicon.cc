@@ -16,7 +16,6 @@
 namespace velt {
 namespace {
 
-constexpr int kMaxWordLength = kWordSize - 1;
 constexpr uint32_t kDataPoolUnitSize = 4096;  // 16 KB chunks of segment data
 constexpr uint32_t kDataPoolUnitCount = 4;
 
@@ -509,25 +508,9 @@ void OfferSegment(const CmpLex* lex, const SegmentRecord* seg, const char* word,
     const int32_t shared = kClxKeySize + *p++;
     int32_t pos = shared;
     if (pos > length) return;
-    for (;;) {
-      if (p >= end) return;
-      const uint8_t unit = *p++;
-      if (unit >= 32) {
-        if (pos >= kMaxWordLength) return;
-        candidate[pos++] = static_cast<char>(unit);
-        continue;
-      }
-      if (unit != 0) {
-        const char* text =
-            CmpLex_SuffixText(unit, &p, end, &lex->suffix1, &lex->suffix2);
-        if (text == nullptr) return;
-        const int32_t text_length = static_cast<int32_t>(std::strlen(text));
-        if (pos + text_length > kMaxWordLength) return;
-        std::memcpy(candidate + pos, text, text_length);
-        pos += text_length;
-      }
-      break;
-    }
+    pos = CmpLex_DecodeTail(&p, end, candidate, pos, &lex->suffix1,
+                            &lex->suffix2);
+    if (pos < 0) return;
     candidate[pos] = '\0';
     length = pos;
     if (!typo) {
@@ -753,24 +736,8 @@ int CmpLex_ScanSegment(const SegmentRecord* seg, const SuffixTable* suffix1,
     const int32_t shared = *p++;
     int32_t pos = kClxKeySize + shared;
     if (pos > length) return 0;  // shares more than the previous word has
-    for (;;) {
-      if (p >= end) return 0;  // the segment ends inside a word
-      const uint8_t unit = *p++;
-      if (unit >= 32) {
-        if (pos >= kMaxWordLength) return 0;
-        word[pos++] = static_cast<char>(unit);
-        continue;
-      }
-      if (unit != 0) {
-        const char* text = CmpLex_SuffixText(unit, &p, end, suffix1, suffix2);
-        if (text == nullptr) return 0;
-        const int32_t text_length = static_cast<int32_t>(std::strlen(text));
-        if (pos + text_length > kMaxWordLength) return 0;
-        std::memcpy(word + pos, text, text_length);
-        pos += text_length;
-      }
-      break;
-    }
+    pos = CmpLex_DecodeTail(&p, end, word, pos, suffix1, suffix2);
+    if (pos < 0) return 0;
     word[pos] = '\0';
     length = pos;
     if (callback != nullptr) {

@@ -5,6 +5,7 @@
 #define VELT_LEXICON_COMPRESSED_LEXICON_H_
 
 #include <cstdint>
+#include <cstring>
 
 #include "engine/debug_log.h"
 #include "lexicon/lexicon.h"
@@ -120,6 +121,38 @@ inline const char* CmpLex_SuffixText(uint8_t unit, const uint8_t** p,
     index = *(*p)++;
   }
   return index < table->count ? table->texts[index] : nullptr;
+}
+
+// The longest word a segment entry may rebuild to.
+constexpr int32_t kMaxWordLength = kWordSize - 1;
+
+// Rebuilds the rest of one segment entry into word from pos on; p is just
+// past the entry's shared count and ends past its terminator. Returns the
+// word's length, or -1 for a damaged entry (the segment ends inside the
+// word, a suffix beyond its table, a word over 63 bytes). Every reader of
+// segments decodes through here, so all treat damage alike.
+inline int32_t CmpLex_DecodeTail(const uint8_t** p, const uint8_t* end,
+                                 char* word, int32_t pos,
+                                 const SuffixTable* suffix1,
+                                 const SuffixTable* suffix2) {
+  for (;;) {
+    if (*p >= end) return -1;
+    const uint8_t unit = *(*p)++;
+    if (unit >= 32) {
+      if (pos >= kMaxWordLength) return -1;
+      word[pos++] = static_cast<char>(unit);
+      continue;
+    }
+    if (unit != 0) {
+      const char* text = CmpLex_SuffixText(unit, p, end, suffix1, suffix2);
+      if (text == nullptr) return -1;
+      const int32_t text_length = static_cast<int32_t>(std::strlen(text));
+      if (pos + text_length > kMaxWordLength) return -1;
+      std::memcpy(word + pos, text, static_cast<size_t>(text_length));
+      pos += text_length;
+    }
+    return pos;
+  }
 }
 
 // Index of the directory entry with this key, or -1.

@@ -15,8 +15,6 @@
 namespace velt {
 namespace {
 
-constexpr int32_t kMaxWordLength = 63;
-
 inline bool SameByte(uint8_t a, uint8_t b, bool fold) {
   return fold ? ToLower(static_cast<char>(a)) == ToLower(static_cast<char>(b))
               : a == b;
@@ -161,24 +159,8 @@ void CmpLex_PlanIndex(const SegmentRecord* seg, const SuffixTable* suffix1,
     const int32_t shared = *p++;
     int32_t pos = kClxKeySize + shared;
     if (pos > length) return;
-    for (;;) {
-      if (p >= end) return;
-      const uint8_t unit = *p++;
-      if (unit >= 32) {
-        if (pos >= kMaxWordLength) return;
-        word[pos++] = static_cast<char>(unit);
-        continue;
-      }
-      if (unit != 0) {
-        const char* text = CmpLex_SuffixText(unit, &p, end, suffix1, suffix2);
-        if (text == nullptr) return;
-        const int32_t text_length = static_cast<int32_t>(std::strlen(text));
-        if (pos + text_length > kMaxWordLength) return;
-        std::memcpy(word + pos, text, text_length);
-        pos += text_length;
-      }
-      break;
-    }
+    pos = CmpLex_DecodeTail(&p, end, word, pos, suffix1, suffix2);
+    if (pos < 0) return;
     word[pos] = '\0';
     length = pos;
     if (entry != begin && std::strcmp(prev, word) >= 0) return;
