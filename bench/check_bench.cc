@@ -18,61 +18,20 @@
 #include <string>
 #include <vector>
 
+#include "cp1252.h"
 #include "velt.h"
 
 namespace {
 
 constexpr size_t kTextBytes = 1 << 20;
 
-// Windows-1252 bytes 0x80-0x9F and the code points they stand for.
-constexpr char32_t kHighControls[32] = {
-    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
-    0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
-
-// The Windows-1252 byte for a code point, or -1.
-int ToCp1252(char32_t c) {
-  if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) return static_cast<int>(c);
-  for (int i = 0; i < 32; ++i) {
-    if (kHighControls[i] == c && c != 0) return 0x80 + i;
-  }
-  return -1;
-}
-
-// Decodes UTF-8; invalid sequences and unmapped characters are dropped.
+// Windows-1252 from UTF-8, with characters the code page lacks dropped;
 // *lossy tells whether anything was dropped.
 std::string Utf8ToCp1252(const std::string& in, bool* lossy) {
-  std::string out;
-  out.reserve(in.size());
-  *lossy = false;
-  size_t i = 0;
-  while (i < in.size()) {
-    const auto b = static_cast<unsigned char>(in[i++]);
-    size_t extra = 0;
-    char32_t c = b;
-    if ((b & 0xE0) == 0xC0) {
-      extra = 1, c = b & 0x1F;
-    } else if ((b & 0xF0) == 0xE0) {
-      extra = 2, c = b & 0x0F;
-    } else if ((b & 0xF8) == 0xF0) {
-      extra = 3, c = b & 0x07;
-    } else if (b >= 0x80) {
-      c = 0;  // a stray continuation byte
-    }
-    for (; extra > 0 && i < in.size(); --extra) {
-      const auto cb = static_cast<unsigned char>(in[i]);
-      if ((cb & 0xC0) != 0x80) break;
-      c = (c << 6) | (cb & 0x3F);
-      ++i;
-    }
-    const int byte = extra == 0 && c != 0 ? ToCp1252(c) : -1;
-    if (byte <= 0) {
-      *lossy = true;
-      continue;
-    }
-    out += static_cast<char>(byte);
-  }
+  size_t unmapped = 0;
+  std::string out = velt_tool::Utf8ToCp1252(in, &unmapped);
+  *lossy = unmapped > 0;
+  if (*lossy) std::erase(out, velt_tool::kUnmappable);
   return out;
 }
 

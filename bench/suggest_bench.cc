@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "cp1252.h"
 #include "velt.h"
 
 namespace {
@@ -21,47 +22,10 @@ const char* WordListPath() {
   return path != nullptr ? path : "/usr/share/dict/american-english";
 }
 
-// Windows-1252 bytes 0x80-0x9F and the code points they stand for.
-const uint16_t kHighControls[32] = {
-    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
-    0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
-
 // The Windows-1252 form of a UTF-8 line; false when a character has none.
 bool ToCp1252(const std::string& utf8, std::string* out) {
-  out->clear();
-  for (size_t i = 0; i < utf8.size();) {
-    const unsigned char lead = static_cast<unsigned char>(utf8[i]);
-    uint32_t cp = 0;
-    size_t extra = 0;
-    if (lead < 0x80) {
-      cp = lead;
-    } else if ((lead & 0xE0) == 0xC0) {
-      cp = lead & 0x1F;
-      extra = 1;
-    } else if ((lead & 0xF0) == 0xE0) {
-      cp = lead & 0x0F;
-      extra = 2;
-    } else {
-      return false;
-    }
-    if (i + extra >= utf8.size()) return false;  // cut-off sequence
-    for (size_t k = 1; k <= extra; ++k) {
-      const unsigned char next = static_cast<unsigned char>(utf8[i + k]);
-      if ((next & 0xC0) != 0x80) return false;
-      cp = (cp << 6) | (next & 0x3F);
-    }
-    i += extra + 1;
-    if (cp < 0x80 || (cp >= 0xA0 && cp <= 0xFF)) {
-      out->push_back(static_cast<char>(cp));
-      continue;
-    }
-    const uint16_t* hit =
-        std::find(std::begin(kHighControls), std::end(kHighControls), cp);
-    if (cp == 0 || hit == std::end(kHighControls)) return false;
-    out->push_back(static_cast<char>(0x80 + (hit - kHighControls)));
-  }
+  if (!velt_tool::IsCp1252Representable(utf8)) return false;
+  *out = velt_tool::Utf8ToCp1252(utf8);
   return true;
 }
 
