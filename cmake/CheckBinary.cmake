@@ -6,10 +6,10 @@
 # MODE pe-imports:  the DLL imports only from the system DLLs allowed below.
 cmake_minimum_required(VERSION 3.20)
 
-# The exported API: VELT_ functions, the old hosts' counter, and the dialog
+# The exported API: VELT_ functions, the VELTX_ extensions, the old hosts' counter, and the dialog
 # procedures and enumeration callback that hosts may subclass or call.
 set(api_regex
-    "^(VELT_[A-Za-z0-9]+|GetPort_CriticalRegionCount|SpellCheckDlgProc|EditLexDlgProc|NewLexDlgProc|OptionsDlgProc|SndMsgEnumCb)$")
+    "^(VELT_[A-Za-z0-9]+|VELTX_[A-Za-z0-9]+|GetPort_CriticalRegionCount|SpellCheckDlgProc|EditLexDlgProc|NewLexDlgProc|OptionsDlgProc|SndMsgEnumCb)$")
 set(system_dlls KERNEL32.DLL USER32.DLL GDI32.DLL COMDLG32.DLL ADVAPI32.DLL
                 MSVCRT.DLL)
 

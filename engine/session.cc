@@ -11,6 +11,7 @@
 #include "engine/debug_log.h"
 #include "lexicon/lexicon.h"
 #include "lexicon/lexicon_compressor.h"
+#include "platform/engine_lock.h"
 #include "velt.h"
 
 namespace velt {
@@ -24,6 +25,7 @@ constexpr int32_t kMaxSlots = INT16_MAX + 1;
 
 SlotTable g_sessions;
 bool g_sessions_ready = false;
+uint32_t g_last_serial = 0;  // guarded by the engine lock
 
 Session* SessionAt(int32_t index) {
   return static_cast<Session*>(SlotTable_At(&g_sessions, index));
@@ -49,6 +51,24 @@ Session* Session_Lookup(int16_t session_id) {
   }
   Session* session = SessionAt(session_id);
   return session->inUse != 0 ? session : nullptr;
+}
+
+uint32_t Session_Serial(int16_t session_id, uint32_t timeout_ms) {
+  if (!EngineLock_Acquire(timeout_ms)) return 0;
+  const Session* session = Session_Lookup(session_id);
+  const uint32_t serial = session != nullptr ? session->serial : 0;
+  EngineLock_Release();
+  return serial;
+}
+
+bool Session_OptionsIfSerial(int16_t session_id, uint32_t serial,
+                             uint32_t timeout_ms, uint32_t* options) {
+  if (serial == 0 || !EngineLock_Acquire(timeout_ms)) return false;
+  const Session* session = Session_Lookup(session_id);
+  const bool same = session != nullptr && session->serial == serial;
+  if (same) *options = session->options;
+  EngineLock_Release();
+  return same;
 }
 
 }  // namespace velt
@@ -82,6 +102,8 @@ extern "C" VELT_API int16_t VELT_CALL VELT_OpenSession(void) {
   fresh.language = kDefaultLanguage;
   fresh.compressor = nullptr;
   fresh.inUse = 1;
+  if (++g_last_serial == 0) ++g_last_serial;
+  fresh.serial = g_last_serial;
   *SessionAt(index) = fresh;
   const int16_t id = static_cast<int16_t>(index);
   DebugLog("VELT_OpenSession: session %hd opened", id);

@@ -18,6 +18,7 @@ struct Session {
   int16_t language;
   CompressorState* compressor;
   uint32_t options;
+  uint32_t serial;  // unique per open in this process; never 0
 };
 
 constexpr uint32_t kDefaultOptions = 0x000B8680;
@@ -25,6 +26,16 @@ constexpr int16_t kDefaultLanguage = 0x616D;
 
 // The session with this id, or null when the id is not an open session.
 Session* Session_Lookup(int16_t session_id);
+
+// The serial of an open session, for holders of an id that must tell their
+// session from a later one reusing the slot (the shared checking context).
+// 0 when the id is not open or the engine lock was not had within timeout_ms.
+uint32_t Session_Serial(int16_t session_id, uint32_t timeout_ms);
+// The option mask of the session when it is still the one with this serial:
+// true, or false (nothing written) when it is not or the lock was not had
+// within timeout_ms. Used where waiting the full lock timeout is not allowed.
+bool Session_OptionsIfSerial(int16_t session_id, uint32_t serial,
+                             uint32_t timeout_ms, uint32_t* options);
 
 }  // namespace velt
 

@@ -284,7 +284,8 @@ VELT_API int16_t VELT_CALL VELT_GetAutoCorrect(void);
 VELT_API int16_t VELT_CALL VELT_GetMinSuggestDepth(void);
 /* The shared context's session id. */
 VELT_API int16_t VELT_CALL VELT_GetSid(void);
-/* Saves and drops the shared context; VELT_ERR_BUSY while a dialog runs. */
+/* Forgets every Ignore All and Change All decision of the shared context;
+ * VELT_ERR_BUSY while a dialog runs. */
 VELT_API int16_t VELT_CALL VELT_ResetLex(void);
 VELT_API int16_t VELT_CALL VELT_SetAutoCorrect(int16_t value);
 VELT_API int16_t VELT_CALL VELT_SetMinSuggestDepth(int16_t value);
