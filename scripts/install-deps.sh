@@ -7,7 +7,7 @@ set -euo pipefail
 VELT_PACKAGES="cmake g++ make googletest libgtest-dev libgmock-dev
   libbenchmark-dev g++-mingw-w64-i686-posix mingw-w64-i686-dev wine
   wine32:i386 xvfb xauth clang libclang-rt-14-dev clang-format wamerican
-  emacs-nox libhunspell-dev libaspell-dev libnuspell-dev hunspell-en-us
+  wbritish wfrench emacs-nox libhunspell-dev libaspell-dev libnuspell-dev hunspell-en-us
   aspell aspell-en"
 
 missing=()

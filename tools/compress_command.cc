@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <iterator>
 #include <random>
 #include <string>
 #include <vector>
@@ -35,6 +36,8 @@ void PrintHelp() {
       "  -i, --encoding ENC      auto (default: UTF-8 when valid, else "
       "cp1252), utf-8, cp1252\n"
       "  -q, --quiet             no progress or summary\n"
+      "      --summary           one summary line only: rejected lines are "
+      "counted, not listed\n"
       "  -h, --help              show this help\n");
 }
 
@@ -44,12 +47,46 @@ bool IsWordByte(unsigned char b) {
   return (b >= 0x20 && b <= 0x7F) || (b >= 0x92 && b <= 0x9C) || b >= 0xA1;
 }
 
+// Why a line is not a word; the order of the summary's counts.
+enum class Reason { kNotCp1252, kTooLong, kBadCharacter, kCount };
+
+// What a rejected line's report says, and the summary's name for the count.
+struct ReasonNames {
+  const char* text;
+  const char* label;
+};
+constexpr ReasonNames kReasonNames[] = {
+    {"not representable in Windows-1252", "not Windows-1252"},
+    {"longer than 63 bytes", "too long"},
+    {"invalid character", "not a word character"},
+};
+static_assert(std::size(kReasonNames) == static_cast<size_t>(Reason::kCount));
+
 struct Rejected {
   std::string file;
   size_t line;
-  std::string reason;
+  Reason reason;
   std::string text;
 };
+
+// "17 lines skipped (not Windows-1252: 15, too long: 2)"; only the reasons
+// that occurred are named.
+std::string SkippedSummary(const std::vector<Rejected>& rejected) {
+  size_t counts[static_cast<int>(Reason::kCount)] = {};
+  for (const auto& r : rejected) ++counts[static_cast<int>(r.reason)];
+  std::string text = std::to_string(rejected.size()) +
+                     (rejected.size() == 1 ? " line" : " lines") + " skipped";
+  const char* separator = " (";
+  for (int k = 0; k < static_cast<int>(Reason::kCount); ++k) {
+    if (counts[k] == 0) continue;
+    text += separator;
+    text += kReasonNames[k].label;
+    text += ": " + std::to_string(counts[k]);
+    separator = ", ";
+  }
+  if (!rejected.empty()) text += ")";
+  return text;
+}
 
 class Progress {
  public:
@@ -85,6 +122,7 @@ int RunCompress(const char* argv0, int argc, char** argv) {
   std::string language = "am";
   InputEncoding encoding = InputEncoding::kAuto;
   bool quiet = false;
+  bool summary_only = false;
   std::vector<std::string> inputs;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
@@ -130,6 +168,8 @@ int RunCompress(const char* argv0, int argc, char** argv) {
       }
     } else if (arg == "-q" || arg == "--quiet") {
       quiet = true;
+    } else if (arg == "--summary") {
+      summary_only = true;
     } else if (arg.size() > 1 && arg[0] == '-') {
       std::fprintf(stderr, "velt compress: unknown option '%s'\n", arg.c_str());
       return 2;
@@ -155,8 +195,9 @@ int RunCompress(const char* argv0, int argc, char** argv) {
     total_bytes += contents[k].size();
   }
 
-  Progress progress(!quiet && IsTerminal(stderr) && total_bytes > (1u << 20),
-                    total_bytes);
+  Progress progress(
+      !quiet && !summary_only && IsTerminal(stderr) && total_bytes > (1u << 20),
+      total_bytes);
   std::vector<std::string> words;
   std::vector<Rejected> rejected;
   size_t done_bytes = 0;
@@ -182,20 +223,19 @@ int RunCompress(const char* argv0, int argc, char** argv) {
       std::string word = line;
       if (utf8) {
         if (!IsCp1252Representable(line)) {
-          rejected.push_back(
-              {inputs[k], line_no, "not representable in Windows-1252", line});
+          rejected.push_back({inputs[k], line_no, Reason::kNotCp1252, line});
           continue;
         }
         word = Utf8ToCp1252(line);
       }
       if (word.size() > 63) {
-        rejected.push_back({inputs[k], line_no, "longer than 63 bytes", line});
+        rejected.push_back({inputs[k], line_no, Reason::kTooLong, line});
         continue;
       }
       bool ok = true;
       for (unsigned char b : word) ok = ok && IsWordByte(b);
       if (!ok) {
-        rejected.push_back({inputs[k], line_no, "invalid character", line});
+        rejected.push_back({inputs[k], line_no, Reason::kBadCharacter, line});
         continue;
       }
       words.push_back(std::move(word));
@@ -209,12 +249,15 @@ int RunCompress(const char* argv0, int argc, char** argv) {
   std::sort(words.begin(), words.end());
   words.erase(std::unique(words.begin(), words.end()), words.end());
 
-  for (const auto& r : rejected) {
+  for (size_t k = 0; !summary_only && k < rejected.size(); ++k) {
+    const Rejected& r = rejected[k];
     std::fprintf(stderr, "%s:%zu: rejected (%s): %s\n", r.file.c_str(), r.line,
-                 r.reason.c_str(), r.text.c_str());
+                 kReasonNames[static_cast<int>(r.reason)].text, r.text.c_str());
   }
   if (words.empty()) {
-    std::fprintf(stderr, "velt compress: no words to compress\n");
+    std::fprintf(stderr, "velt compress: no words to compress%s%s\n",
+                 rejected.empty() ? "" : ": ",
+                 rejected.empty() ? "" : SkippedSummary(rejected).c_str());
     return 2;
   }
 
@@ -267,7 +310,7 @@ int RunCompress(const char* argv0, int argc, char** argv) {
                      : (" (line " + std::to_string(lines) + ")").c_str());
     return 2;
   }
-  if (!quiet && IsTerminal(stderr))
+  if (!quiet && !summary_only && IsTerminal(stderr))
     std::fprintf(stderr, "compressing %zu words...\r", words.size());
   rc = VELT_CompressLexFile(session, sorted.string().c_str(), &lines);
   if (rc >= 0)
@@ -287,11 +330,9 @@ int RunCompress(const char* argv0, int argc, char** argv) {
     std::fprintf(stderr, "velt compress: cannot replace %s\n", output.c_str());
     return 2;
   }
-  if (!quiet) {
-    std::fprintf(stderr,
-                 "%s: %zu words from %zu list%s, %zu rejected, %ju bytes\n",
-                 output.c_str(), words.size(), inputs.size(),
-                 inputs.size() == 1 ? "" : "s", rejected.size(),
+  if (!quiet || summary_only) {
+    std::fprintf(stderr, "%s: %zu words, %s, %ju bytes\n", output.c_str(),
+                 words.size(), SkippedSummary(rejected).c_str(),
                  static_cast<uintmax_t>(fs::file_size(out_path, ec)));
   }
   return 0;

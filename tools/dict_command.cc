@@ -1,4 +1,6 @@
-// velt dict: create, add to, remove from and list text (.tlx) dictionaries.
+// velt dict: create, add to, remove from and list text (.tlx) dictionaries,
+// and tell the format and language of any lexicon file.
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -14,11 +16,13 @@ namespace {
 
 void PrintHelp() {
   std::printf(
-      "usage: velt dict create FILE [--language XX]\n"
+      "usage: velt dict create FILE [--language XX] [--header]\n"
       "       velt dict add FILE WORD [ACTION [OTHER]]\n"
       "       velt dict remove FILE WORD\n"
       "       velt dict list FILE\n"
-      "Edits a user dictionary (.tlx). ACTION is one of:\n"
+      "       velt dict info FILE\n"
+      "Edits a user dictionary (.tlx); info tells the format, language and "
+      "entries of\na .tlx or .clx. ACTION is one of:\n"
       "  i  ignore: the word is correct (default)\n"
       "  e  exclude: treat the word as misspelled\n"
       "  a  auto change to OTHER (use the case of OTHER)\n"
@@ -27,6 +31,9 @@ void PrintHelp() {
       "  C  conditionally change to OTHER (case of the checked word)\n"
       "--language takes a two-letter code such as am (American English, the "
       "default).\n"
+      "create writes the header line with the language when --language or "
+      "--header\nis given; otherwise the new file is empty, a plain word list "
+      "until an entry\nneeds more.\n"
       "  -i, --encoding ENC      utf-8 (default) or cp1252\n");
 }
 
@@ -36,12 +43,53 @@ int Fail(const char* what, const std::string& file, int code) {
   return 2;
 }
 
+// "fr (0x6672)"; ids that are not two letters (the medical and legal
+// variants' 0xFFFF...) only in hex.
+std::string LanguageText(int16_t language) {
+  const auto id = static_cast<uint16_t>(language);
+  const char high = static_cast<char>(id >> 8);
+  const char low = static_cast<char>(id & 0xFF);
+  char hex[8];
+  std::snprintf(hex, sizeof(hex), "0x%04X", static_cast<unsigned>(id));
+  auto letter = [](char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+  };
+  if (letter(high) && letter(low)) {
+    return std::string{high, low} + " (" + hex + ")";
+  }
+  return hex;
+}
+
+// "FILE: text, language fr (0x6672), 3 entries" or
+// "FILE: compressed, language fr (0x6672)".
+int PrintInfo(int16_t session, int16_t lex, const std::string& file) {
+  int16_t format = 0;
+  int16_t language = 0;
+  int16_t rc = VELT_GetLexInfo(session, lex, nullptr, &format, &language);
+  if (rc < 0) return Fail("info", file, rc);
+  if (format != 1) {
+    std::printf("%s: compressed, language %s\n", file.c_str(),
+                LanguageText(language).c_str());
+    return 0;
+  }
+  int32_t size = 0;
+  VELT_GetLexInfo(session, lex, &size, nullptr, nullptr);
+  std::vector<char> buffer(static_cast<size_t>(size > 0 ? size : 1));
+  const int32_t count = VELT_GetLex(session, lex, buffer.data(), size);
+  if (count < 0) return Fail("info", file, count);
+  std::printf("%s: text, language %s, %d entr%s\n", file.c_str(),
+              LanguageText(language).c_str(), static_cast<int>(count),
+              count == 1 ? "y" : "ies");
+  return 0;
+}
+
 }  // namespace
 
 int RunDict(const char* argv0, int argc, char** argv) {
   (void)argv0;
   Encoding encoding = Encoding::kUtf8;
   std::string language = "am";
+  bool header = false;
   std::vector<std::string> args;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
@@ -55,6 +103,11 @@ int RunDict(const char* argv0, int argc, char** argv) {
         std::fprintf(stderr, "velt dict: --language takes two letters\n");
         return 2;
       }
+      header = true;
+      continue;
+    }
+    if (arg == "--header") {
+      header = true;
       continue;
     }
     if ((arg == "--encoding" || arg == "-i") && i + 1 < argc) {
@@ -85,10 +138,17 @@ int RunDict(const char* argv0, int argc, char** argv) {
                              static_cast<unsigned char>(language[1]));
     const int16_t lex = VELT_CreateLex(session, file.c_str(), id);
     if (lex < 0) return Fail("create", file, lex);
+    // An engine-made file stays empty until its first save, and read back
+    // empty it has no language; clearing saves it, header included.
+    if (header) {
+      const int16_t rc = VELT_ClearLex(session, lex);
+      if (rc < 0) return Fail("create", file, rc);
+    }
     return 0;
   }
   const int16_t lex = VELT_OpenLex(session, file.c_str(), 0);
   if (lex < 0) return Fail(verb.c_str(), file, lex);
+  if (verb == "info") return PrintInfo(session, lex, file);
   int16_t format = 0;
   VELT_GetLexInfo(session, lex, nullptr, &format, nullptr);
   if (format != 1) {

@@ -69,9 +69,37 @@ expect "dict add bad action" 2 'unknown action' "$VELT" dict add "$D" foo x
 expect "dict list" 0 '^teh	a	the$' "$VELT" dict list "$D"
 expect "user dictionary auto change" 1 ':1:5: teh: auto change -> the' \
   bash -c "echo 'see teh Velt' | '$VELT' check -d '$D'"
+# Created without a language, the file is a plain list until an entry needs
+# more; then the engine writes the header of the unspecified language.
+expect "dict info counts entries" 0 "^$D: text, language xx \\(0x7878\\), 2 entries$" \
+  "$VELT" dict info "$D"
 expect "dict remove" 0 '' "$VELT" dict remove "$D" teh
 expect "dict remove missing" 1 'not in' "$VELT" dict remove "$D" teh
 expect "removed entry gone" 1 'teh: misspelled' bash -c "echo 'teh' | '$VELT' check -d '$D'"
+# A plain create leaves an empty file (a headerless word list); a language
+# or --header puts the header with the language in it at once, so that the
+# file opens with that language.
+expect "dict create plain" 0 '' "$VELT" dict create "$WORK/plain.tlx"
+[[ -f $WORK/plain.tlx && ! -s $WORK/plain.tlx ]] && pass || fail "dict create wrote more than an empty file"
+# header_case NAME BYTES LANGUAGE ARGS...: dict create ARGS writes exactly
+# BYTES (printf form), and the file opens with LANGUAGE (a pattern).
+header_case() {
+  local name=$1 bytes=$2 language=$3
+  shift 3
+  rm -f "$WORK/h.tlx"
+  expect "dict create $name" 0 '' "$VELT" dict create "$@" "$WORK/h.tlx"
+  printf "$bytes" >"$WORK/h-expected.tlx"
+  cmp -s "$WORK/h.tlx" "$WORK/h-expected.tlx" && pass ||
+    fail "dict create $name wrote: $(od -c "$WORK/h.tlx" | head -2)"
+  expect "dict info after $name" 0 "^$WORK/h.tlx: text, language $language, 0 entries$" \
+    "$VELT" dict info "$WORK/h.tlx"
+}
+header_case "--language cb" '#LID 25442\r\n' 'cb \(0x6362\)' --language cb
+header_case "--header" '#LID 24941\r\n' 'am \(0x616D\)' --header
+header_case "--header --language fr" '#LID 26226\r\n' 'fr \(0x6672\)' --header --language fr
+expect "dict create with header twice" 2 'exists' \
+  "$VELT" dict create --header --language cb "$WORK/h.tlx"
+expect "dict info missing file" 2 'no-such.tlx' "$VELT" dict info "$WORK/no-such.tlx"
 
 # --- compress ------------------------------------------------------------------
 printf 'zebra\napple\n# comment\napple\nBanana\ncafé\nα-particle\nmango\r\n' >"$WORK/list.txt"
@@ -79,7 +107,29 @@ expect "compress reports rejected lines" 0 'list.txt:7: rejected \(not represent
   "$VELT" compress -o "$WORK/small.clx" "$WORK/list.txt"
 expect "compressed words found" 0 '' bash -c "echo 'zebra apple Banana café mango' | '$VELT' check -d '$WORK/small.clx'"
 expect "compressed non-word" 1 'pear: misspelled' bash -c "echo 'pear' | '$VELT' check -d '$WORK/small.clx'"
+expect "compress summary" 0 '^'"$WORK"'/small.clx: 5 words, 1 line skipped \(not Windows-1252: 1\), [0-9]+ bytes$' \
+  "$VELT" compress -o "$WORK/small.clx" "$WORK/list.txt"
 expect "compress needs output" 2 'need -o' "$VELT" compress "$WORK/list.txt"
+expect "compressed language" 0 "^$WORK/small.clx: compressed, language am \\(0x616D\\)$" \
+  "$VELT" dict info "$WORK/small.clx"
+
+# --summary (the build's form): each kind of bad line counted, none listed,
+# never fatal. 63 bytes is the longest word; the euro sign is Windows-1252
+# but no word character.
+long63=$(printf 'a%.0s' {1..63})
+printf 'ökonom\n%s\n%sb\n€uro\nα\nβeta\nzoo\n' "$long63" "$long63" >"$WORK/bad.txt"
+out=$("$VELT" compress --summary --language cb -o "$WORK/bad.clx" "$WORK/bad.txt" 2>&1)
+rc=$?
+expected_summary="$WORK/bad.clx: 3 words, 4 lines skipped (not Windows-1252: 2, too long: 1, not a word character: 1), $(stat -c %s "$WORK/bad.clx" 2>/dev/null) bytes"
+[[ $rc -eq 0 && $out == "$expected_summary" ]] && pass ||
+  fail "compress --summary: exit $rc, output: $out"
+expect "summary keeps the good words" 0 '' bash -c "echo 'ökonom $long63 zoo' | '$VELT' check --no-builtin -d '$WORK/bad.clx'"
+expect "compress language id letters" 0 "compressed, language cb \\(0x6362\\)$" \
+  "$VELT" dict info "$WORK/bad.clx"
+printf 'α\n€\n' >"$WORK/allbad.txt"
+expect "compress nothing left" 2 'no words to compress: 2 lines skipped \(not Windows-1252: 1, not a word character: 1\)' \
+  "$VELT" compress --summary -o "$WORK/allbad.clx" "$WORK/allbad.txt"
+[[ ! -e $WORK/allbad.clx ]] && pass || fail "a failed compress left $WORK/allbad.clx"
 
 # --- pipe mode -----------------------------------------------------------------
 expect "version line" 0 'but really VELT 5.12' "$VELT" -vv
