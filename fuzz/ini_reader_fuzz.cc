@@ -60,12 +60,6 @@ std::vector<Probe> Probes(const std::string& text) {
   return probes;
 }
 
-std::string ReadAll(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(in)),
-                     std::istreambuf_iterator<char>());
-}
-
 // Reads with growing buffer sizes; the result of the largest is returned.
 std::string ReadChecked(const std::string& file, const Probe& p) {
   std::string full;
@@ -97,6 +91,12 @@ std::string ReadChecked(const std::string& file, const Probe& p) {
 }
 
 #if !defined(_WIN32)
+std::string ReadAll(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)),
+                     std::istreambuf_iterator<char>());
+}
+
 bool IsSameName(const std::string& a, const std::string& b) {
   auto trim = [](const std::string& s) {
     const char* blanks = " \t\r\v\f";
