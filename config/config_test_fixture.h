@@ -55,7 +55,7 @@ class ConfigTest : public ::testing::Test {
   static void Str(char* out, const char* text) { std::strcpy(out, text); }
 
   std::string Path(const std::string& name) const {
-    return (dir_ / name).string();
+    return (dir_ / std::filesystem::path(name)).make_preferred().string();
   }
 
   // An American English text lexicon file of the entry lines ("word" or

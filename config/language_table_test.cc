@@ -104,10 +104,15 @@ TEST_F(LanguageTest, ProfileOverridesTheFiveFields) {
   EXPECT_EQ(entry.languageId, 0x6272);
   EXPECT_STREQ(LanguageTable_At(3)->lexFiles, "veltbr.tlx,veltbr2.clx");
   EXPECT_FALSE(LoadLanguageEntry(20, &entry));
-  // A value longer than the field is cut to it.
+  // A value longer than the field is cut to it (INI) or does not count
+  // (registry); either way the field holds no more than it can.
   Profile_WriteString("am.MainLexFiles", std::string(200, 'f').c_str());
   ASSERT_TRUE(LoadLanguageEntry(0, &entry));
+#if defined(_WIN32)
+  EXPECT_STREQ(entry.lexFiles, "veltam.tlx,veltam2.clx");
+#else
   EXPECT_EQ(std::string(entry.lexFiles), std::string(80, 'f'));
+#endif
 }
 
 TEST_F(LanguageTest, OnlyEntriesWithTheirTestFileAreInstalled) {

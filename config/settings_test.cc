@@ -199,7 +199,7 @@ TEST_F(SettingsTest, BusySettersRefuseAndChangeNothing) {
   dialogActive = true;
   struct {
     const char* name;
-    int16_t (*set)(const char*);
+    int16_t(VELT_CALL* set)(const char*);
     const char* key;
   } const kSetters[] = {
       {"SetHelpFile", VELT_SetHelpFile, "HelpFile"},
@@ -242,14 +242,15 @@ TEST_F(SettingsTest, ResetLexForgetsIgnoreAll) {
 TEST_F(SettingsTest, OverLongValuesAreCutAndTheCutIsLogged) {
   const std::string log = Path("config.log");
   Profile_WriteString("DebugFile", log.c_str());
-  const std::string long_name(600, 'n');
-  std::string list = long_name;
-  while (list.size() < 2000) list += ",x.tlx";
+  // Fits the stored list's 1023 characters, but the 600-character name is
+  // cut to 515 and the completed names overflow the list.
+  std::string list(600, 'n');
+  while (list.size() < 1000) list += ",x.tlx";
   Profile_WriteString("UserLexFiles", list.c_str());
   Profile_WriteString("UserLexPath", Path("u").c_str());
   VELT_GetSid();
   const std::string loaded = Loaded(0);
-  EXPECT_LE(loaded.size(), 1023u);
+  EXPECT_EQ(loaded.size(), 1023u);
   EXPECT_EQ(
       loaded.rfind(
           QualifyPath(std::string(515, 'n').c_str(), Path("u").c_str()), 0),
@@ -266,6 +267,18 @@ TEST_F(SettingsTest, OverLongValuesAreCutAndTheCutIsLogged) {
   EXPECT_NE(logged.find("Debugging started at "), std::string::npos);
   SaveSettings();
   EXPECT_NE(ReadFile(log).find("Terminating"), std::string::npos);
+}
+
+TEST_F(SettingsTest, StoredListLongerThanItsBufferIsCutOrAbsent) {
+  std::string list = "a.tlx";
+  while (list.size() < 2000) list += ",b.tlx";
+  Profile_WriteString("UserLexFiles", list.c_str());
+  VELT_GetSid();
+#if defined(_WIN32)
+  EXPECT_EQ(Loaded(0), "");  // the registry: a value that does not fit
+#else
+  EXPECT_EQ(Loaded(0).size(), 1023u);  // the INI file: cut
+#endif
 }
 
 TEST_F(SettingsTest, HostThatClosedTheSharedSessionKeepsItsOwn) {
@@ -327,12 +340,12 @@ TEST_F(SettingsTest, UnloadingTheDllSaves) {
   HMODULE dll = LoadLibraryA("velt.dll");
   if (dll == nullptr) GTEST_SKIP() << "velt.dll not beside the test";
   auto set_tree = reinterpret_cast<int16_t(__stdcall*)(const char*)>(
-      GetProcAddress(dll, "VELT_SetRegTreeName"));
+      reinterpret_cast<void*>(GetProcAddress(dll, "VELT_SetRegTreeName")));
   auto get_sid = reinterpret_cast<int16_t(__stdcall*)()>(
-      GetProcAddress(dll, "VELT_GetSid"));
+      reinterpret_cast<void*>(GetProcAddress(dll, "VELT_GetSid")));
   auto set_option =
       reinterpret_cast<int32_t(__stdcall*)(int16_t, uint32_t, uint32_t)>(
-          GetProcAddress(dll, "VELT_SetOption"));
+          reinterpret_cast<void*>(GetProcAddress(dll, "VELT_SetOption")));
   ASSERT_TRUE(set_tree && get_sid && set_option);
   ASSERT_EQ(set_tree(regTreeName), 0);
   set_option(get_sid(), VELT_OPT_SPLIT_WORDS, 1);
