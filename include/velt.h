@@ -280,38 +280,69 @@ VELT_API int32_t VELT_CALL VELT_InsertBlockText(int16_t session, int16_t block,
 /* Configuration (the shared checking context of the dialogs)               */
 /* ======================================================================== */
 
-VELT_API int16_t VELT_CALL VELT_GetAutoCorrect(void);
-VELT_API int16_t VELT_CALL VELT_GetMinSuggestDepth(void);
-/* The shared context's session id. */
+/* These calls take no engine lock and belong to the host's user-interface
+ * thread. The first of them that needs the shared context loads it from the
+ * profile (registry or INI file): its own session with a temporary lexicon,
+ * the user and main lexicons of the settings "UserLexFiles" and
+ * "MainLexFiles" (bare names completed with "UserLexPath" / "MainLexPath"),
+ * the checking options, the suggestion depth and auto-correct. The setters
+ * marked "reloads" write the profile and drop the context: ids handed out
+ * before belong to a closed session. Options of the shared session and the
+ * dialog origin are written back when the library is unloaded. The string
+ * getters read the stored setting ("" when none), cut to size - 1. */
+
+/* The shared session's id (loads the settings); negative when it could not
+ * be opened. Usable with every session call, e.g. VELT_SetOption. */
 VELT_API int16_t VELT_CALL VELT_GetSid(void);
-/* Forgets every Ignore All and Change All decision of the shared context;
- * VELT_ERR_BUSY while a dialog runs. */
-VELT_API int16_t VELT_CALL VELT_ResetLex(void);
-VELT_API int16_t VELT_CALL VELT_SetAutoCorrect(int16_t value);
-VELT_API int16_t VELT_CALL VELT_SetMinSuggestDepth(int16_t value);
-VELT_API void VELT_CALL VELT_SetDialogOrigin(int16_t x, int16_t y);
-VELT_API void VELT_CALL VELT_GetHelpFile(char* buffer, int16_t size);
-VELT_API void VELT_CALL VELT_GetMainLexFiles(char* buffer, int16_t size);
-VELT_API void VELT_CALL VELT_GetMainLexPath(char* buffer, int16_t size);
-VELT_API void VELT_CALL VELT_GetSelUserLexFile(char* buffer, int16_t size);
-VELT_API void VELT_CALL VELT_GetUserLexFiles(char* buffer, int16_t size);
-VELT_API void VELT_CALL VELT_GetUserLexPath(char* buffer, int16_t size);
-VELT_API void VELT_CALL VELT_GetStringTableName(char* buffer, int16_t size);
-VELT_API void VELT_CALL VELT_GetRegTreeName(char* buffer, int16_t size);
-/* The shared context's lexicon id of a listed lexicon file. */
+/* The shared session's lexicon id of a user lexicon file (the name is
+ * completed with "UserLexPath"); the temporary lexicon's id for NULL or "";
+ * VELT_ERR_FILE_NOT_FOUND when it is not an open user lexicon. */
 VELT_API int16_t VELT_CALL VELT_GetLexId(const char* file_name);
-VELT_API void VELT_CALL VELT_GetStatistics(uint32_t* first, uint32_t* second,
-                                           uint32_t* third);
-/* Setters return 0, or VELT_ERR_BUSY while a dialog runs. */
-VELT_API int16_t VELT_CALL VELT_SetHelpFile(const char* text);
-VELT_API int16_t VELT_CALL VELT_SetMainLexFiles(const char* text);
-VELT_API int16_t VELT_CALL VELT_SetMainLexPath(const char* text);
-VELT_API int16_t VELT_CALL VELT_SetSelUserLexFile(const char* text);
-VELT_API int16_t VELT_CALL VELT_SetUserLexFiles(const char* text);
-VELT_API int16_t VELT_CALL VELT_SetUserLexPath(const char* text);
-VELT_API int16_t VELT_CALL VELT_SetIniFile(const char* text);
-VELT_API int16_t VELT_CALL VELT_SetRegTreeName(const char* text);
-VELT_API int16_t VELT_CALL VELT_SetStringTableName(const char* text);
+/* Words of the last dialog's text, changes and problems since it was set;
+ * each pointer may be NULL. */
+VELT_API void VELT_CALL VELT_GetStatistics(uint32_t* words, uint32_t* changes,
+                                           uint32_t* problems);
+/* Forgets every Ignore All and Change All decision of the shared context;
+ * 0, or VELT_ERR_BUSY while a dialog runs. */
+VELT_API int16_t VELT_CALL VELT_ResetLex(void);
+/* 0: automatic changes from lexicons are offered instead of made. The
+ * setter stores "AutoCorrect" and returns 0. */
+VELT_API int16_t VELT_CALL VELT_GetAutoCorrect(void);
+VELT_API int16_t VELT_CALL VELT_SetAutoCorrect(int16_t value);
+/* Depth of the first suggestion search for a word, 1..100; the setter
+ * stores the value as given ("MinSuggestDepth") and uses it clamped. */
+VELT_API int16_t VELT_CALL VELT_GetMinSuggestDepth(void);
+VELT_API int16_t VELT_CALL VELT_SetMinSuggestDepth(int16_t value);
+/* Remembers the check dialog's top-left corner and places it there. */
+VELT_API void VELT_CALL VELT_SetDialogOrigin(int16_t x, int16_t y);
+/* Stored settings. Setters return 0, or VELT_ERR_BUSY while a dialog runs;
+ * the path and list setters reload. */
+VELT_API void VELT_CALL VELT_GetHelpFile(char* buffer, int16_t size);
+VELT_API int16_t VELT_CALL VELT_SetHelpFile(const char* path);
+VELT_API void VELT_CALL VELT_GetMainLexPath(char* buffer, int16_t size);
+VELT_API int16_t VELT_CALL VELT_SetMainLexPath(const char* path);
+VELT_API void VELT_CALL VELT_GetUserLexPath(char* buffer, int16_t size);
+VELT_API int16_t VELT_CALL VELT_SetUserLexPath(const char* path);
+/* Comma-separated lexicon file lists (at most 1023 characters). */
+VELT_API void VELT_CALL VELT_GetMainLexFiles(char* buffer, int16_t size);
+VELT_API int16_t VELT_CALL VELT_SetMainLexFiles(const char* list);
+VELT_API void VELT_CALL VELT_GetUserLexFiles(char* buffer, int16_t size);
+VELT_API int16_t VELT_CALL VELT_SetUserLexFiles(const char* list);
+/* The user lexicon last chosen for Add ("LastSelectedLex"). */
+VELT_API void VELT_CALL VELT_GetSelUserLexFile(char* buffer, int16_t size);
+VELT_API int16_t VELT_CALL VELT_SetSelUserLexFile(const char* file_name);
+/* Switch the profile: the current settings are saved to the old place and
+ * the next call loads them from the new one. A name equal to the current
+ * one (ignoring case) changes nothing. On POSIX the INI file is, until
+ * VELT_SetIniFile names one (or after it is given ""), $VELT_INI, else
+ * $XDG_CONFIG_HOME/velt/VELT.INI, else ~/.config/velt/VELT.INI. */
+VELT_API int16_t VELT_CALL VELT_SetIniFile(const char* path);
+VELT_API int16_t VELT_CALL VELT_SetRegTreeName(const char* name);
+VELT_API void VELT_CALL VELT_GetRegTreeName(char* buffer, int16_t size);
+/* The string table the dialogs' texts come from (default "English"; the
+ * getter gives the stored setting, "" when none). */
+VELT_API void VELT_CALL VELT_GetStringTableName(char* buffer, int16_t size);
+VELT_API int16_t VELT_CALL VELT_SetStringTableName(const char* name);
 
 /* ======================================================================== */
 /* Dialogs                                                                  */
