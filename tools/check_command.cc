@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -123,8 +124,10 @@ int RunCheck(const char* argv0, int argc, char** argv) {
   }
   if (files.empty()) files.emplace_back("-");
 
-  Speller speller;
-  if (!SetUpSpeller("check", argv0, options, &speller)) return 2;
+  const std::unique_ptr<Speller> checker =
+      SetUpSpeller("check", argv0, &options);
+  if (!checker) return 2;
+  Speller& speller = *checker;
 
   bool any_problem = false;
   bool any_error = false;

@@ -12,6 +12,8 @@
 #include <sstream>
 
 #include "cp1252.h"
+#include "profile_session.h"
+#include "velt.h"
 
 namespace velt_tool {
 namespace {
@@ -35,6 +37,18 @@ std::string ResolveDictionary(const std::string& name, const char* argv0) {
     if (!builtin.empty()) return builtin;
   }
   return name;
+}
+
+// The built-in dictionary, or empty with the message printed.
+std::string BuiltinDictionary(const char* command, const char* argv0) {
+  const std::string builtin = FindDefaultDictionary(argv0);
+  if (builtin.empty()) {
+    std::fprintf(stderr,
+                 "velt %s: the built-in dictionary veltam2.clx was not found "
+                 "(set VELT_DICTIONARY or pass -d FILE)\n",
+                 command);
+  }
+  return builtin;
 }
 
 }  // namespace
@@ -69,6 +83,12 @@ int ParseCommonOption(const char* command, int argc, char** argv, int* i,
     const char* v = value("--dictionary");
     if (!v) return -1;
     options->dictionaries.emplace_back(v);
+    return 1;
+  }
+  if (is(nullptr, "--lang")) {
+    const char* v = value("--lang");
+    if (!v) return -1;
+    options->language = v;
     return 1;
   }
   if (is(nullptr, "--no-builtin")) {
@@ -125,6 +145,7 @@ int ParseCommonOption(const char* command, int argc, char** argv, int* i,
       if (v) std::fprintf(stderr, "velt %s: --depth takes 1..100\n", command);
       return -1;
     }
+    options->depth_given = true;
     return 1;
   }
   return 0;
@@ -132,10 +153,13 @@ int ParseCommonOption(const char* command, int argc, char** argv, int* i,
 
 const char* CommonOptionsHelp() {
   return "  -d, --dictionary FILE   use a .clx main or .tlx user dictionary "
-         "(repeatable);\n"
-         "                          the built-in American English one is used "
-         "unless\n"
-         "                          a main dictionary is given\n"
+         "(repeatable)\n"
+         "                          instead of the profile's; the built-in "
+         "American\n"
+         "                          English one is used unless a main "
+         "dictionary is given\n"
+         "      --lang CODE         check in a language of 'velt lang list' "
+         "(this run only)\n"
          "      --no-builtin        do not load the built-in dictionary\n"
          "      --set NAME=0|1      set a checking option by its name, e.g.\n"
          "                          --set IgnoreCappedWords=1 (see the list "
@@ -143,15 +167,37 @@ const char* CommonOptionsHelp() {
          "  -i, --encoding ENC      input and output encoding: utf-8 (default) "
          "or cp1252\n"
          "  -n, --suggestions N     suggestions per problem (0..100)\n"
-         "      --depth N           suggestion search depth (1..100, default "
+         "      --depth N           suggestion search depth (1..100; default: "
+         "the\n"
+         "                          profile's MinSuggestDepth, 50; with -d: "
          "50)\n";
 }
 
-bool SetUpSpeller(const char* command, const char* argv0,
-                  const CommonOptions& options, Speller* speller) {
+namespace {
+
+int16_t CheckedSharedSession(const char* command) {
+  const int16_t session = SharedSession();
+  if (session < 0) {
+    std::fprintf(stderr, "velt %s: cannot open the shared engine session\n",
+                 command);
+  }
+  return session;
+}
+
+bool Open(const char* command, const std::string& path, Speller* speller) {
+  std::string error;
+  if (speller->AddDictionary(path, &error) >= 0) return true;
+  std::fprintf(stderr, "velt %s: %s\n", command, error.c_str());
+  return false;
+}
+
+// -d: today's private session; the profile is not read.
+std::unique_ptr<Speller> SetUpPrivate(const char* command, const char* argv0,
+                                      const CommonOptions& options) {
+  auto speller = std::make_unique<Speller>();
   if (!speller->ok()) {
     std::fprintf(stderr, "velt %s: cannot open an engine session\n", command);
-    return false;
+    return nullptr;
   }
   std::vector<std::string> user;
   std::vector<std::string> main;
@@ -160,27 +206,117 @@ bool SetUpSpeller(const char* command, const char* argv0,
     (IsTextLexicon(path) ? user : main).push_back(path);
   }
   if (main.empty() && !options.no_builtin) {
-    const std::string builtin = FindDefaultDictionary(argv0);
-    if (builtin.empty()) {
-      std::fprintf(stderr,
-                   "velt %s: the built-in dictionary veltam2.clx was not found "
-                   "(set VELT_DICTIONARY or pass -d FILE)\n",
-                   command);
-      return false;
-    }
+    const std::string builtin = BuiltinDictionary(command, argv0);
+    if (builtin.empty()) return nullptr;
     main.push_back(builtin);
   }
   for (const auto* list : {&user, &main}) {
     for (const auto& path : *list) {
-      std::string error;
-      if (speller->AddDictionary(path, &error) < 0) {
-        std::fprintf(stderr, "velt %s: %s\n", command, error.c_str());
-        return false;
-      }
+      if (!Open(command, path, speller.get())) return nullptr;
     }
   }
-  for (const auto& [bit, on] : options.options) speller->SetOption(bit, on);
-  return true;
+  return speller;
+}
+
+// The shared session as the library configured it from the profile. The
+// built-in dictionary is opened into it (not saved anywhere) when the
+// profile names no main dictionary.
+std::unique_ptr<Speller> SetUpShared(const char* command, const char* argv0,
+                                     const CommonOptions& options) {
+  const int16_t session = CheckedSharedSession(command);
+  if (session < 0) return nullptr;
+  auto speller = std::make_unique<Speller>(session);
+  if (LoadedLexFiles(true).empty() && !options.no_builtin) {
+    const std::string builtin = BuiltinDictionary(command, argv0);
+    if (builtin.empty()) return nullptr;
+    if (!Open(command, builtin, speller.get())) return nullptr;
+  }
+  return speller;
+}
+
+// --lang: the profile's options and user dictionaries, then the language's
+// files (completed with MainLexPath, or the built-in dictionary's directory
+// when that is empty) and its three options, in a session of our own so
+// that nothing of it reaches the shared session or the profile.
+std::unique_ptr<Speller> SetUpLanguage(const char* command, const char* argv0,
+                                       const CommonOptions& options) {
+  const int16_t shared = CheckedSharedSession(command);
+  if (shared < 0) return nullptr;
+  const std::vector<VELTX_Language> table = LanguageTable();
+  const int index = FindLanguage(table, options.language);
+  if (index < 0) {
+    std::string codes;
+    for (const auto& entry : table) codes += std::string(" ") + entry.code;
+    std::fprintf(stderr, "velt %s: unknown language '%s' (one of:%s)\n",
+                 command, options.language.c_str(), codes.c_str());
+    return nullptr;
+  }
+  const VELTX_Language& entry = table[static_cast<size_t>(index)];
+  const std::string dir = LanguageDirectory(argv0);
+  if (!LanguageInstalled(entry, dir)) {
+    std::fprintf(stderr,
+                 "velt %s: %s (%s) is not installed: %s not found (see 'velt "
+                 "lang list')\n",
+                 command, entry.name, entry.code,
+                 LanguageTestFile(entry, dir).c_str());
+    return nullptr;
+  }
+  auto speller = std::make_unique<Speller>();
+  if (!speller->ok()) {
+    std::fprintf(stderr, "velt %s: cannot open an engine session\n", command);
+    return nullptr;
+  }
+  for (const auto& name : OptionNames()) {
+    const uint32_t bit = OptionBitByName(name);
+    speller->SetOption(bit, VELT_GetOption(shared, bit) == 1);
+  }
+  speller->SetOption(VELT_OPT_SPLIT_CONTRACTED_WORDS,
+                     entry.splitContractedWords != 0);
+  speller->SetOption(VELT_OPT_SPLIT_WORDS, entry.splitWords != 0);
+  speller->SetOption(VELT_OPT_ALLOW_ACCENTED_CAPS,
+                     entry.allowAccentedCaps != 0);
+  // The library reported the user dictionaries that did not open.
+  for (const auto& path : LoadedLexFiles(false)) {
+    if (VELT_GetLexId(path.c_str()) >= 0) speller->AddDictionary(path, nullptr);
+  }
+  for (const auto& name : SplitList(entry.lexFiles)) {
+    const std::string path = QualifyName(name, dir);
+    if (speller->AddDictionary(path, nullptr) < 0) {
+      std::fprintf(stderr, "velt: Error opening dictionary file %s\n",
+                   path.c_str());
+    }
+  }
+  return speller;
+}
+
+}  // namespace
+
+std::unique_ptr<Speller> SetUpSpeller(const char* command, const char* argv0,
+                                      CommonOptions* options) {
+  std::unique_ptr<Speller> speller;
+  if (!options->language.empty() && !options->dictionaries.empty()) {
+    std::fprintf(stderr,
+                 "velt %s: --lang and -d cannot be combined (--lang names "
+                 "the dictionaries)\n",
+                 command);
+    return nullptr;
+  }
+  if (!options->dictionaries.empty()) {
+    options->session = SessionKind::kPrivate;
+    speller = SetUpPrivate(command, argv0, *options);
+  } else if (!options->language.empty()) {
+    options->session = SessionKind::kLanguage;
+    speller = SetUpLanguage(command, argv0, *options);
+  } else {
+    options->session = SessionKind::kShared;
+    speller = SetUpShared(command, argv0, *options);
+  }
+  if (!speller) return nullptr;
+  if (options->session != SessionKind::kPrivate && !options->depth_given) {
+    options->depth = VELT_GetMinSuggestDepth();
+  }
+  for (const auto& [bit, on] : options->options) speller->SetOption(bit, on);
+  return speller;
 }
 
 std::string ToEngine(const std::string& bytes, Encoding encoding) {

@@ -4,6 +4,7 @@
 #define VELT_TOOLS_CLI_OPTIONS_H_
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -14,13 +15,24 @@ namespace velt_tool {
 
 enum class Encoding { kUtf8, kCp1252 };
 
+// Which session a command checks with (SetUpSpeller decides).
+enum class SessionKind {
+  kPrivate,   // -d given: a session of the tool's own, no profile
+  kShared,    // the library's shared session, configured from the profile
+  kLanguage,  // --lang: a session of the tool's own with the profile's
+              // options and user dictionaries and the language's files
+};
+
 struct CommonOptions {
   std::vector<std::string> dictionaries;           // -d, in the order given
   std::vector<std::pair<uint32_t, bool>> options;  // --set Name=0|1
+  std::string language;                            // --lang CODE
   Encoding encoding = Encoding::kUtf8;
   bool no_builtin = false;
   int suggestions = 3;
   int depth = 50;
+  bool depth_given = false;
+  SessionKind session = SessionKind::kPrivate;
 };
 
 // Parses one common option at argv[*i] (advancing *i past its value).
@@ -32,12 +44,18 @@ int ParseCommonOption(const char* command, int argc, char** argv, int* i,
 // Help text for the common options.
 const char* CommonOptionsHelp();
 
-// Opens the dictionaries (text lexicons first, so that their decisions win
-// over main dictionaries; the built-in one unless a main dictionary was
-// named) and applies the options. Prints a message and returns false on
-// failure.
-bool SetUpSpeller(const char* command, const char* argv0,
-                  const CommonOptions& options, Speller* speller);
+// The session a command checks with, its dictionaries and options.
+// With -d: a session of its own with the dictionaries named (text lexicons
+// first, so that their decisions win over main dictionaries; the built-in
+// one unless a main dictionary was named). Without: the shared session with
+// the profile's dictionaries and options, plus the built-in dictionary when
+// the profile names no main dictionary. With --lang: a session of its own
+// with the profile's options and user dictionaries and the language's files
+// and options. --set applies last, for this run only; without --depth the
+// profile's MinSuggestDepth is the depth. Sets options->session. Prints a
+// message and returns null on failure.
+std::unique_ptr<Speller> SetUpSpeller(const char* command, const char* argv0,
+                                      CommonOptions* options);
 
 // Text at the tool's edges: input bytes to Windows-1252 and back.
 std::string ToEngine(const std::string& bytes, Encoding encoding);

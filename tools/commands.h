@@ -9,6 +9,8 @@ int RunCheck(const char* argv0, int argc, char** argv);
 int RunSuggest(const char* argv0, int argc, char** argv);
 int RunDict(const char* argv0, int argc, char** argv);
 int RunCompress(const char* argv0, int argc, char** argv);
+int RunConfig(const char* argv0, int argc, char** argv);
+int RunLang(const char* argv0, int argc, char** argv);
 // The ispell-compatible pipe (-a) and list (-l) modes; argv is the whole
 // command line.
 int RunPipe(const char* argv0, int argc, char** argv);

@@ -2,12 +2,13 @@
 // and tell the format and language of any lexicon file.
 #include <cstdint>
 #include <cstdio>
-#include <cstring>
 #include <string>
 #include <vector>
 
 #include "cli_options.h"
 #include "commands.h"
+#include "dict_verbs.h"
+#include "profile_dict.h"
 #include "speller.h"
 #include "velt.h"
 
@@ -22,7 +23,20 @@ void PrintHelp() {
       "       velt dict list FILE\n"
       "       velt dict info FILE\n"
       "Edits a user dictionary (.tlx); info tells the format, language and "
-      "entries of\na .tlx or .clx. ACTION is one of:\n"
+      "entries of\na .tlx or .clx. Without FILE, the profile's user "
+      "dictionaries (UserLexFiles):\n"
+      "       velt dict list            the user dictionaries; * marks the "
+      "selected one\n"
+      "       velt dict words           the entries of the selected one\n"
+      "       velt dict add WORD...     add words to the selected one\n"
+      "       velt dict add --action ACTION WORD [OTHER]\n"
+      "       velt dict remove WORD...\n"
+      "       velt dict select FILE     add to FILE from now on "
+      "(LastSelectedLex)\n"
+      "The selected one is LastSelectedLex when it is open, else the first. "
+      "An\nargument with a '/', a .tlx or .clx ending, or that names an "
+      "existing file is\nthe FILE; after '--' every argument is a word. "
+      "ACTION is one of:\n"
       "  i  ignore: the word is correct (default)\n"
       "  e  exclude: treat the word as misspelled\n"
       "  a  auto change to OTHER (use the case of OTHER)\n"
@@ -35,12 +49,6 @@ void PrintHelp() {
       "--header\nis given; otherwise the new file is empty, a plain word list "
       "until an entry\nneeds more.\n"
       "  -i, --encoding ENC      utf-8 (default) or cp1252\n");
-}
-
-int Fail(const char* what, const std::string& file, int code) {
-  std::fprintf(stderr, "velt dict %s: %s: %s\n", what, file.c_str(),
-               ErrorText(code).c_str());
-  return 2;
 }
 
 // "fr (0x6672)"; ids that are not two letters (the medical and legal
@@ -66,7 +74,7 @@ int PrintInfo(int16_t session, int16_t lex, const std::string& file) {
   int16_t format = 0;
   int16_t language = 0;
   int16_t rc = VELT_GetLexInfo(session, lex, nullptr, &format, &language);
-  if (rc < 0) return Fail("info", file, rc);
+  if (rc < 0) return DictFail("info", file, rc);
   if (format != 1) {
     std::printf("%s: compressed, language %s\n", file.c_str(),
                 LanguageText(language).c_str());
@@ -76,7 +84,7 @@ int PrintInfo(int16_t session, int16_t lex, const std::string& file) {
   VELT_GetLexInfo(session, lex, &size, nullptr, nullptr);
   std::vector<char> buffer(static_cast<size_t>(size > 0 ? size : 1));
   const int32_t count = VELT_GetLex(session, lex, buffer.data(), size);
-  if (count < 0) return Fail("info", file, count);
+  if (count < 0) return DictFail("info", file, count);
   std::printf("%s: text, language %s, %d entr%s\n", file.c_str(),
               LanguageText(language).c_str(), static_cast<int>(count),
               count == 1 ? "y" : "ies");
@@ -90,6 +98,7 @@ int RunDict(const char* argv0, int argc, char** argv) {
   Encoding encoding = Encoding::kUtf8;
   std::string language = "am";
   bool header = false;
+  bool profile_form = false;
   std::vector<std::string> args;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
@@ -120,7 +129,16 @@ int RunDict(const char* argv0, int argc, char** argv) {
       }
       continue;
     }
+    // After "--" every argument is a word of the profile forms.
+    if (arg == "--") {
+      profile_form = true;
+      for (++i; i < argc; ++i) args.emplace_back(argv[i]);
+      break;
+    }
     args.push_back(arg);
+  }
+  if (profile_form || IsProfileDictForm(args)) {
+    return RunProfileDict(args, encoding);
   }
   if (args.size() < 2) {
     PrintHelp();
@@ -137,17 +155,17 @@ int RunDict(const char* argv0, int argc, char** argv) {
         static_cast<int16_t>((static_cast<unsigned char>(language[0]) << 8) |
                              static_cast<unsigned char>(language[1]));
     const int16_t lex = VELT_CreateLex(session, file.c_str(), id);
-    if (lex < 0) return Fail("create", file, lex);
+    if (lex < 0) return DictFail("create", file, lex);
     // An engine-made file stays empty until its first save, and read back
     // empty it has no language; clearing saves it, header included.
     if (header) {
       const int16_t rc = VELT_ClearLex(session, lex);
-      if (rc < 0) return Fail("create", file, rc);
+      if (rc < 0) return DictFail("create", file, rc);
     }
     return 0;
   }
   const int16_t lex = VELT_OpenLex(session, file.c_str(), 0);
-  if (lex < 0) return Fail(verb.c_str(), file, lex);
+  if (lex < 0) return DictFail(verb.c_str(), file, lex);
   if (verb == "info") return PrintInfo(session, lex, file);
   int16_t format = 0;
   VELT_GetLexInfo(session, lex, nullptr, &format, nullptr);
@@ -157,65 +175,20 @@ int RunDict(const char* argv0, int argc, char** argv) {
                  file.c_str());
     return 2;
   }
-  if (verb == "list") {
-    int32_t size = 0;
-    VELT_GetLexInfo(session, lex, &size, nullptr, nullptr);
-    std::vector<char> buffer(static_cast<size_t>(size > 0 ? size : 1));
-    const int32_t count = VELT_GetLex(session, lex, buffer.data(), size);
-    if (count < 0) return Fail("list", file, count);
-    const char* p = buffer.data();
-    for (int32_t k = 0; k < count; ++k) {
-      const std::string entry(p);
-      p += entry.size() + 1;
-      const size_t tab = entry.find('\t');
-      const std::string word = entry.substr(0, tab);
-      const char action = tab + 1 < entry.size() ? entry[tab + 1] : 'i';
-      const std::string other =
-          tab + 2 < entry.size() ? entry.substr(tab + 2) : "";
-      std::printf("%s\t%c%s%s\n", FromEngine(word, encoding).c_str(), action,
-                  other.empty() ? "" : "\t",
-                  FromEngine(other, encoding).c_str());
-    }
-    return 0;
+  if (verb == "list" || verb == "words") {
+    return ListEntries(session, lex, file, encoding);
   }
   if (args.size() < 3) {
     PrintHelp();
     return 2;
   }
-  const std::string word = ToEngine(args[2], encoding);
   if (verb == "add") {
-    char action = 'i';
-    if (args.size() >= 4) {
-      if (args[3].size() != 1 || !std::strchr("ieaAcC", args[3][0])) {
-        std::fprintf(stderr,
-                     "velt dict add: unknown action '%s' (see --help)\n",
-                     args[3].c_str());
-        return 2;
-      }
-      action = args[3][0];
-    }
-    const std::string other =
-        args.size() >= 5 ? ToEngine(args[4], encoding) : "";
-    if (std::strchr("aAcC", action) && other.empty()) {
-      std::fprintf(stderr, "velt dict add: action %c needs an OTHER word\n",
-                   action);
-      return 2;
-    }
-    const int16_t rc = VELT_AddToLex(session, lex, word.c_str(), action,
-                                     other.empty() ? nullptr : other.c_str());
-    if (rc < 0) return Fail("add", file, rc);
-    return 0;
+    return AddEntry(session, lex, file, args[2],
+                    args.size() >= 4 ? args[3] : "",
+                    args.size() >= 5 ? args[4] : "", encoding);
   }
-  if (verb == "remove") {
-    const int16_t rc = VELT_DelFromLex(session, lex, word.c_str());
-    if (rc == VELT_ERR_WORD_NOT_FOUND) {
-      std::fprintf(stderr, "velt dict remove: %s: not in %s\n", args[2].c_str(),
-                   file.c_str());
-      return 1;
-    }
-    if (rc < 0) return Fail("remove", file, rc);
-    return 0;
-  }
+  if (verb == "remove")
+    return RemoveEntry(session, lex, file, args[2], encoding);
   std::fprintf(stderr, "velt dict: unknown command '%s' (see --help)\n",
                verb.c_str());
   return 2;

@@ -5,12 +5,14 @@
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "cli_options.h"
 #include "commands.h"
 #include "cp1252.h"
+#include "profile_session.h"
 #include "speller.h"
 #include "velt.h"
 
@@ -27,7 +29,9 @@ void PrintPipeHelp() {
       "input\n"
       "       velt -vv            ispell-style version line\n\n"
       "Options:\n"
-      "  -p FILE                 personal dictionary (.tlx; default "
+      "  -p FILE                 personal dictionary (.tlx; default: the "
+      "profile's\n"
+      "                          selected user dictionary, else "
       "~/.velt.tlx)\n"
       "%s"
       "  -m, -B, -C, -S, -t, -n  accepted for compatibility; no effect\n\n"
@@ -211,6 +215,7 @@ int RunPipe(const char* argv0, int argc, char** argv) {
   bool list_mode = false;
   bool explicit_encoding = false;
   std::string personal;
+  bool personal_given = false;
   if (const char* home = std::getenv("HOME"); home && *home) {
     personal = std::string(home) + "/.velt.tlx";
   }
@@ -243,6 +248,7 @@ int RunPipe(const char* argv0, int argc, char** argv) {
       } else {
         personal = arg.substr(2);
       }
+      personal_given = true;
       continue;
     }
     if (arg.rfind("--encoding", 0) == 0 || arg == "-i")
@@ -261,11 +267,21 @@ int RunPipe(const char* argv0, int argc, char** argv) {
     return 2;
   }
 
-  Speller speller;
-  if (!SetUpSpeller("-a", argv0, options, &speller)) return 2;
+  const std::unique_ptr<Speller> checker = SetUpSpeller("-a", argv0, &options);
+  if (!checker) return 2;
+  Speller& speller = *checker;
   int personal_id = -1;
   std::error_code ec;
-  if (!personal.empty() && std::filesystem::exists(personal, ec)) {
+  // Without -p, words the client adds go to the profile's selected user
+  // dictionary, when the profile has one.
+  UserDictionary selected;
+  if (!personal_given && options.session != SessionKind::kPrivate &&
+      FindSelectedUserDictionary(&selected, nullptr)) {
+    personal = selected.path;
+    personal_id = options.session == SessionKind::kShared
+                      ? selected.id
+                      : speller.DictionaryId(selected.path);
+  } else if (!personal.empty() && std::filesystem::exists(personal, ec)) {
     std::string error;
     personal_id = speller.AddDictionary(personal, &error);
     if (personal_id < 0) {

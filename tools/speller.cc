@@ -107,14 +107,25 @@ std::string ErrorText(int code) {
 
 Speller::Speller() { session_ = VELT_OpenSession(); }
 
+Speller::Speller(int16_t borrowed_session)
+    : session_(borrowed_session), owned_(false) {}
+
 Speller::~Speller() {
-  if (session_ >= 0) VELT_CloseSession(session_);
+  if (owned_ && session_ >= 0) VELT_CloseSession(session_);
 }
 
 int Speller::AddDictionary(const std::string& path, std::string* error) {
   const int16_t id = VELT_OpenLex(session_, path.c_str(), 0);
   if (id < 0 && error) *error = path + ": " + ErrorText(id);
+  if (id >= 0) opened_.emplace_back(path, id);
   return id;
+}
+
+int Speller::DictionaryId(const std::string& path) const {
+  for (const auto& [name, id] : opened_) {
+    if (name == path) return id;
+  }
+  return -1;
 }
 
 int Speller::SessionLexicon() {

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace velt_tool {
@@ -33,7 +34,10 @@ std::string ErrorText(int code);
 
 class Speller {
  public:
+  // A session of its own, closed with the object.
   Speller();
+  // A session somebody else owns (the shared one); left open.
+  explicit Speller(int16_t borrowed_session);
   ~Speller();
   Speller(const Speller&) = delete;
   Speller& operator=(const Speller&) = delete;
@@ -44,6 +48,8 @@ class Speller {
   // Opens a .clx or .tlx dictionary. Returns the lexicon id, or a negative
   // code with *error filled.
   int AddDictionary(const std::string& path, std::string* error);
+  // The id AddDictionary returned for path, or -1.
+  int DictionaryId(const std::string& path) const;
   // A temporary lexicon for words accepted during this run.
   int SessionLexicon();
   void SetOption(uint32_t bits, bool on);
@@ -60,7 +66,9 @@ class Speller {
 
  private:
   int16_t session_ = -1;
+  bool owned_ = true;
   int16_t session_lexicon_ = -1;
+  std::vector<std::pair<std::string, int>> opened_;
 };
 
 // The built-in American English dictionary: $VELT_DICTIONARY, else

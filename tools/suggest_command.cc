@@ -1,5 +1,6 @@
 // velt suggest: ranked suggestions for each word given.
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -40,8 +41,10 @@ int RunSuggest(const char* argv0, int argc, char** argv) {
     std::fprintf(stderr, "velt suggest: no word given (see --help)\n");
     return 2;
   }
-  Speller speller;
-  if (!SetUpSpeller("suggest", argv0, options, &speller)) return 2;
+  const std::unique_ptr<Speller> checker =
+      SetUpSpeller("suggest", argv0, &options);
+  if (!checker) return 2;
+  Speller& speller = *checker;
   int status = 0;
   for (const auto& raw : words) {
     const std::string word = ToEngine(raw, options.encoding);

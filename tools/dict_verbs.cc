@@ -1,0 +1,80 @@
+// Listing, adding and removing the entries of a text lexicon.
+#include "dict_verbs.h"
+
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "speller.h"
+#include "velt.h"
+
+namespace velt_tool {
+
+int DictFail(const char* verb, const std::string& file, int code) {
+  std::fprintf(stderr, "velt dict %s: %s: %s\n", verb, file.c_str(),
+               ErrorText(code).c_str());
+  return 2;
+}
+
+int ListEntries(int16_t session, int16_t lex, const std::string& file,
+                Encoding encoding) {
+  int32_t size = 0;
+  VELT_GetLexInfo(session, lex, &size, nullptr, nullptr);
+  std::vector<char> buffer(static_cast<size_t>(size > 0 ? size : 1));
+  const int32_t count = VELT_GetLex(session, lex, buffer.data(), size);
+  if (count < 0) return DictFail("list", file, count);
+  const char* p = buffer.data();
+  for (int32_t k = 0; k < count; ++k) {
+    const std::string entry(p);
+    p += entry.size() + 1;
+    const size_t tab = entry.find('\t');
+    const std::string word = entry.substr(0, tab);
+    const char action = tab + 1 < entry.size() ? entry[tab + 1] : 'i';
+    const std::string other =
+        tab + 2 < entry.size() ? entry.substr(tab + 2) : "";
+    std::printf("%s\t%c%s%s\n", FromEngine(word, encoding).c_str(), action,
+                other.empty() ? "" : "\t", FromEngine(other, encoding).c_str());
+  }
+  return 0;
+}
+
+int AddEntry(int16_t session, int16_t lex, const std::string& file,
+             const std::string& word, const std::string& action,
+             const std::string& other, Encoding encoding) {
+  char letter = 'i';
+  if (!action.empty()) {
+    if (action.size() != 1 || !std::strchr("ieaAcC", action[0])) {
+      std::fprintf(stderr, "velt dict add: unknown action '%s' (see --help)\n",
+                   action.c_str());
+      return 2;
+    }
+    letter = action[0];
+  }
+  const std::string engine_other = ToEngine(other, encoding);
+  if (std::strchr("aAcC", letter) && engine_other.empty()) {
+    std::fprintf(stderr, "velt dict add: action %c needs an OTHER word\n",
+                 letter);
+    return 2;
+  }
+  const std::string engine_word = ToEngine(word, encoding);
+  const int16_t rc =
+      VELT_AddToLex(session, lex, engine_word.c_str(), letter,
+                    engine_other.empty() ? nullptr : engine_other.c_str());
+  if (rc < 0) return DictFail("add", file, rc);
+  return 0;
+}
+
+int RemoveEntry(int16_t session, int16_t lex, const std::string& file,
+                const std::string& word, Encoding encoding) {
+  const std::string engine_word = ToEngine(word, encoding);
+  const int16_t rc = VELT_DelFromLex(session, lex, engine_word.c_str());
+  if (rc == VELT_ERR_WORD_NOT_FOUND) {
+    std::fprintf(stderr, "velt dict remove: %s: not in %s\n", word.c_str(),
+                 file.c_str());
+    return 1;
+  }
+  if (rc < 0) return DictFail("remove", file, rc);
+  return 0;
+}
+
+}  // namespace velt_tool
