@@ -59,3 +59,13 @@ if(VELT_FORMAT_CHECK AND NOT CMAKE_CROSSCOMPILING)
     set_tests_properties(source_format PROPERTIES LABELS format)
   endif()
 endif()
+
+# The installed tree as a host project sees it: the C example of doc/ built
+# through the CMake package and pkg-config, shared and static.
+if(NOT WIN32 AND NOT CMAKE_CROSSCOMPILING)
+  add_test(NAME installed_consumer_test
+    COMMAND bash ${PROJECT_SOURCE_DIR}/tests/installed_consumer_test.sh
+            ${CMAKE_BINARY_DIR} ${PROJECT_SOURCE_DIR} ${CMAKE_C_COMPILER})
+  set_tests_properties(installed_consumer_test PROPERTIES LABELS tests
+                       RESOURCE_LOCK ${VELT_ENGINE_LOCK_RESOURCE})
+endif()

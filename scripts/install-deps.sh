@@ -1,17 +1,35 @@
 #!/bin/bash
 # Installs the Debian packages the build and the tests need, when some are
-# missing. Needs root for that (as in CI); without root it names what is
-# missing and fails. Add new build or test dependencies to VELT_PACKAGES.
+# missing. Needs root for that (as in CI); without root it prints one line
+# naming what to run and exits 1.
+#   install-deps.sh          everything the tests, benchmarks and the
+#                            Windows build need (VELT_PACKAGES)
+#   install-deps.sh --tool   only what building the velt tool and its
+#                            built-in dictionary needs (VELT_TOOL_PACKAGES)
+# New build needs of the tool go into VELT_TOOL_PACKAGES, other build or
+# test dependencies into VELT_PACKAGES.
 set -euo pipefail
 
-VELT_PACKAGES="cmake g++ make googletest libgtest-dev libgmock-dev
+# The tool and veltam2.clx: a C++ compiler, CMake, make, the word list and
+# ncurses for the interactive commands (optional to the build, wanted here).
+VELT_TOOL_PACKAGES="cmake g++ make wamerican libncurses-dev"
+
+VELT_PACKAGES="$VELT_TOOL_PACKAGES googletest libgtest-dev libgmock-dev
   libbenchmark-dev g++-mingw-w64-i686-posix mingw-w64-i686-dev wine
-  wine32:i386 xvfb xauth clang libclang-rt-14-dev clang-format wamerican
+  wine32:i386 xvfb xauth clang libclang-rt-14-dev clang-format
   wbritish wfrench emacs-nox libhunspell-dev libaspell-dev libnuspell-dev hunspell-en-us
-  aspell aspell-en"
+  aspell aspell-en pkg-config libenchant-2-dev enchant-2 python3-enchant"
+
+packages=$VELT_PACKAGES
+if [[ ${1:-} == --tool ]]; then
+  packages=$VELT_TOOL_PACKAGES
+elif (($#)); then
+  echo "install-deps: unknown argument '$1' (only --tool)" >&2
+  exit 2
+fi
 
 missing=()
-for package in $VELT_PACKAGES; do
+for package in $packages; do
   status=$(dpkg-query -W -f='${db:Status-Status}' "$package" 2>/dev/null ||
            true)
   [[ $status == installed ]] || missing+=("$package")
@@ -19,14 +37,22 @@ done
 if ((${#missing[@]} == 0)); then
   exit 0
 fi
+needs_i386=0
+for package in "${missing[@]}"; do
+  [[ $package == *:i386 ]] && needs_i386=1
+done
 if ((EUID != 0)); then
-  echo "install-deps: missing packages: ${missing[*]}" >&2
-  echo "install-deps: run as root (sudo $0) to install them" >&2
+  if ((needs_i386)); then
+    echo "install-deps: missing packages: ${missing[*]}; run: sudo $0" >&2
+  else
+    echo "install-deps: missing packages: ${missing[*]};" \
+      "run: sudo apt-get install --no-install-recommends ${missing[*]}" >&2
+  fi
   exit 1
 fi
-echo "install-deps: installing ${missing[*]}"
+echo "install-deps: installing ${missing[*]}" >&2
 export DEBIAN_FRONTEND=noninteractive
-if ! dpkg --print-foreign-architectures | grep -qx i386; then
+if ((needs_i386)) && ! dpkg --print-foreign-architectures | grep -qx i386; then
   dpkg --add-architecture i386
 fi
 apt-get update -q

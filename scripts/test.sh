@@ -12,6 +12,12 @@ jobs=$(nproc)
 
 "$root/scripts/install-deps.sh"
 
+# Under sudo, a build root made here belongs to the user who ran sudo, so
+# that their scripts/velt.sh can still make its own folder in it.
+if [[ ! -d $builds && -n ${SUDO_UID:-} && -n ${SUDO_GID:-} ]]; then
+  install -d -o "$SUDO_UID" -g "$SUDO_GID" "$builds"
+fi
+
 stages=("$@")
 ((${#stages[@]})) || stages=(native asan win32 fuzz)
 

@@ -1,19 +1,42 @@
 #!/bin/bash
-# Runs the velt command-line tool from the native build, building it first
-# when needed: scripts/velt.sh version, scripts/velt.sh check FILE, ...
-set -euo pipefail
+# Runs the velt command-line tool, building it first when needed:
+#   scripts/velt.sh check FILE, scripts/velt.sh suggest WORD, ...
+# Installs (as root) only what the tool and its built-in dictionary need, and
+# builds them without tests or benchmarks in build/tool, a folder of its own
+# that scripts/test.sh never touches. When the build is up to date it prints
+# nothing but the tool's output. A set-up failure exits 2 (the tool's code
+# for errors) with one line saying what to run.
+set -uo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-dir=${VELT_BUILD_DIR:-${VELT_BUILD_ROOT:-$root/build}/native-ci}
+dir=${VELT_BUILD_DIR:-${VELT_BUILD_ROOT:-$root/build}/tool}
 
-"$root/scripts/install-deps.sh" >&2
+fail() {
+  echo "velt.sh: $*" >&2
+  exit 2
+}
+
+# install-deps prints its own line naming what to run.
+"$root/scripts/install-deps.sh" --tool >&2 || exit 2
+
+if ! mkdir -p "$dir" 2>/dev/null || [[ ! -w $dir ]]; then
+  fail "cannot write the build folder $dir (made by another user?);" \
+    "run: sudo rm -rf '$dir'"
+fi
+log=$dir/velt-build.log
 if [[ ! -f $dir/CMakeCache.txt ]]; then
-  cmake -S "$root" -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DVELT_WERROR=ON -DVELT_BUILD_BENCH=ON >&2
+  echo "velt.sh: building velt in $dir (log: $log)" >&2
+  if ! cmake -S "$root" -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DVELT_BUILD_TESTS=OFF -DVELT_BUILD_BENCH=OFF -DVELT_FORMAT_CHECK=OFF \
+    -DVELT_BUILD_ENCHANT=OFF >"$log" 2>&1; then
+    tail -n 20 "$log" >&2
+    rm -f "$dir/CMakeCache.txt"
+    fail "configuring the build failed; run: cat '$log'"
+  fi
 fi
-targets=(--target velt_cli)
-if grep -q velt_dictionary "$dir/Makefile" "$dir/build.ninja" 2>/dev/null; then
-  targets+=(--target velt_dictionary)
+if ! cmake --build "$dir" -j"$(nproc)" --target velt_cli velt_dictionary \
+  >"$log" 2>&1; then
+  tail -n 20 "$log" >&2
+  fail "the build of velt failed; run: cat '$log'"
 fi
-cmake --build "$dir" -j"$(nproc)" "${targets[@]}" >&2
 exec "$dir/tools/velt" "$@"
