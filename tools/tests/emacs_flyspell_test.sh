@@ -12,6 +12,8 @@ fi
 WORK=$(mktemp -d)
 trap 'rm -rf "$WORK"' EXIT
 export HOME=$WORK VELT VELT_PERSONAL=$WORK/personal.tlx
+# An empty profile of the test's own: the user's is never read or written.
+export VELT_INI=$WORK/VELT.INI
 cp "$SRC/examples/letter.txt" "$WORK/letter.txt"
 printf 'A café in Zürich serves naïve wrold coffee.\nThe façade is nicee.\n' >"$WORK/accents.txt"
 passed=0

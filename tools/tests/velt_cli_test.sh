@@ -8,6 +8,9 @@ SRC=$3
 WORK=$(mktemp -d)
 trap 'rm -rf "$WORK"' EXIT
 export HOME=$WORK
+# An empty profile of the test's own: the user's is never read or written.
+export VELT_INI=$WORK/VELT.INI
+unset XDG_CONFIG_HOME
 passed=0
 failed=0
 
