@@ -144,10 +144,44 @@ int16_t MemTempDir(char* dir, int32_t size) {
   return std::snprintf(dir, static_cast<size_t>(size), "/tmp/") < size ? 0 : -1;
 }
 
+FileHandle MemCreateTempBeside(const char* target, char* path, int32_t size) {
+  return MemCreateTemp(target, path, size);
+}
+
+int32_t MemRemoveStaleTemps(const char*) { return 0; }
+
+int16_t MemResolveLinks(const char* path, char* out, int32_t size) {
+  return std::snprintf(out, static_cast<size_t>(size), "%s", path) < size ? 0
+                                                                          : -1;
+}
+
+int16_t MemCheckWritable(const char*) { return 0; }
+
+// One process: the lock is always had.
+FileHandle MemLock(const char*, uint32_t) { return 1; }
+void MemUnlock(FileHandle) {}
+
 const velt::FileLayer kMemoryLayer = {
-    MemOpenRead, MemCreate,  MemCreateNew, MemCreateTemp, MemRead,
-    MemWrite,    MemSeek,    MemSync,      MemClose,      MemExists,
-    MemRemove,   MemReplace, MemGetStamp,  MemTempDir,
+    MemOpenRead,
+    MemCreate,
+    MemCreateNew,
+    MemCreateTemp,
+    MemRead,
+    MemWrite,
+    MemSeek,
+    MemSync,
+    MemClose,
+    MemExists,
+    MemRemove,
+    MemReplace,
+    MemGetStamp,
+    MemTempDir,
+    MemCreateTempBeside,
+    MemRemoveStaleTemps,
+    MemResolveLinks,
+    MemCheckWritable,
+    MemLock,
+    MemUnlock,
 };
 
 constexpr char kName[] = "/mem/fuzz.tlx";

@@ -7,11 +7,16 @@
  *     never writes more than size - 1 characters plus the NUL.
  *  3. Session, lexicon and block ids are 16-bit slot indexes. A closed id is
  *     handed out again by the next open, before the table grows.
- *  4. Calls that use the session tables take the engine lock (a system-wide
- *     mutex shared by the processes of one user); the log, version,
- *     configuration and dialog calls do not. Most calls hold the lock only
- *     while they validate their ids, so one lexicon or block must not be used
- *     from two threads at once.
+ *  4. Calls that use the session tables take the engine lock; the log,
+ *     version, configuration and dialog calls do not. On POSIX it is a mutex
+ *     of the process (the tables live in each process); on Windows the
+ *     named mutex "VELT_Mutex" of the logon session. A call that cannot get
+ *     it within 10 s returns VELT_ERR_LOCK_TIMEOUT. Changes of a user
+ *     dictionary (.tlx) are one critical section among processes under the
+ *     dictionary's file lock (VELT_ERR_FILE_LOCKED when another process
+ *     holds it for 10 s); a save replaces the file atomically, following a
+ *     symbolic link to its target, keeping owner, group and mode where the
+ *     process may, refusing a read-only file, and splitting a hard link.
  *  5. Every call returns a signed integer; negative values are the VELT_ERR_*
  *     codes below. Failures are also written to the debug log, when one is
  *     set (VELT_SetDebugFile).
@@ -67,6 +72,7 @@ typedef void* VELT_Module;
 #define VELT_ERR_BUSY (-25)            /* an engine dialog is running */
 #define VELT_ERR_BAD_FORMAT (-26)      /* compressed lexicon file invalid */
 #define VELT_ERR_LOCK_TIMEOUT (-27)    /* engine lock not had within 10 s */
+#define VELT_ERR_FILE_LOCKED (-28)     /* dictionary busy in another process */
 
 /* ---- Check result bits ------------------------------------------------- */
 #define VELT_RESULT_MISSPELLED 0x01         /* unknown, excluded, bad capital */

@@ -10,9 +10,26 @@
 namespace velt {
 
 const FileLayer kPlatformFileLayer = {
-    File_OpenRead, File_Create,  File_CreateNew, File_CreateTemp, File_Read,
-    File_Write,    File_Seek,    File_Sync,      File_Close,      File_Exists,
-    File_Remove,   File_Replace, File_GetStamp,  File_TempDir,
+    File_OpenRead,
+    File_Create,
+    File_CreateNew,
+    File_CreateTemp,
+    File_Read,
+    File_Write,
+    File_Seek,
+    File_Sync,
+    File_Close,
+    File_Exists,
+    File_Remove,
+    File_Replace,
+    File_GetStamp,
+    File_TempDir,
+    File_CreateTempBeside,
+    File_RemoveStaleTemps,
+    File_ResolveLinks,
+    File_CheckWritable,
+    File_Lock,
+    File_Unlock,
 };
 
 namespace {
@@ -92,6 +109,19 @@ BufFile* BufFile_CreateTemp(const char* dir, char* name, int32_t size) {
   name[0] = '\0';
   BufFile* file =
       Wrap(ActiveFileLayer().createTemp(dir, name, size), kBufFileWrite);
+  if (file == nullptr && name[0] != '\0') {
+    ActiveFileLayer().remove(name);  // created, but no memory for the object
+    name[0] = '\0';
+  }
+  return file;
+}
+
+BufFile* BufFile_CreateTempBeside(const char* target, char* name,
+                                  int32_t size) {
+  if (target == nullptr || name == nullptr || size < 1) return nullptr;
+  name[0] = '\0';
+  BufFile* file = Wrap(ActiveFileLayer().createTempBeside(target, name, size),
+                       kBufFileWrite);
   if (file == nullptr && name[0] != '\0') {
     ActiveFileLayer().remove(name);  // created, but no memory for the object
     name[0] = '\0';

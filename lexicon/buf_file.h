@@ -34,6 +34,10 @@ BufFile* BufFile_Open(const char* name, int16_t mode);
 // Creates a new file for writing exclusively in dir under an unpredictable
 // name, written to name (size bytes). Null when that is not possible.
 BufFile* BufFile_CreateTemp(const char* dir, char* name, int32_t size);
+// Creates a new file for writing exclusively beside target, named after it
+// (File_CreateTempBeside); the name goes to name (size bytes). Null when
+// that is not possible.
+BufFile* BufFile_CreateTempBeside(const char* target, char* name, int32_t size);
 // Writing: sends the waiting bytes first, without reporting the outcome (use
 // BufFile_Flush where it matters). Closes the handle and frees the object.
 int16_t BufFile_Close(BufFile* file);
@@ -86,6 +90,12 @@ struct FileLayer {
   int16_t (*replace)(const char* from, const char* to);
   int16_t (*getStamp)(const char* path, FileStamp* stamp);
   int16_t (*tempDir)(char* dir, int32_t size);
+  FileHandle (*createTempBeside)(const char* target, char* path, int32_t size);
+  int32_t (*removeStaleTemps)(const char* target);
+  int16_t (*resolveLinks)(const char* path, char* out, int32_t size);
+  int16_t (*checkWritable)(const char* path);
+  FileHandle (*lock)(const char* path, uint32_t timeout_ms);
+  void (*unlock)(FileHandle lock);
 };
 
 // The table of the platform's own functions.

@@ -22,8 +22,8 @@ struct Damage {
   int64_t readBudget = -1;   // bytes read before reads fail; -1: never
   bool failSync = false;
   bool failReplace = false;
-  std::string refuseTempIn;  // createTemp fails in directories with this
-                             // prefix ("" refuses none)
+  std::string refuseTempIn;  // temporary files cannot be made in places
+                             // with this prefix ("" refuses none)
   int writeCalls = 0;        // counters, for checks
   int replaceCalls = 0;
 };
@@ -69,11 +69,37 @@ inline FileHandle DamagingCreateTemp(const char* dir, char* path,
   return File_CreateTemp(dir, path, size);
 }
 
+inline FileHandle DamagingCreateTempBeside(const char* target, char* path,
+                                           int32_t size) {
+  const std::string& refused = g_damage.refuseTempIn;
+  if (!refused.empty() &&
+      std::strncmp(target, refused.c_str(), refused.size()) == 0) {
+    return kNoFile;
+  }
+  return File_CreateTempBeside(target, path, size);
+}
+
 inline const FileLayer kDamagingFileLayer = {
-    File_OpenRead, File_Create,   File_CreateNew, DamagingCreateTemp,
-    DamagingRead,  DamagingWrite, File_Seek,      DamagingSync,
-    File_Close,    File_Exists,   File_Remove,    DamagingReplace,
-    File_GetStamp, File_TempDir,
+    File_OpenRead,
+    File_Create,
+    File_CreateNew,
+    DamagingCreateTemp,
+    DamagingRead,
+    DamagingWrite,
+    File_Seek,
+    DamagingSync,
+    File_Close,
+    File_Exists,
+    File_Remove,
+    DamagingReplace,
+    File_GetStamp,
+    File_TempDir,
+    DamagingCreateTempBeside,
+    File_RemoveStaleTemps,
+    File_ResolveLinks,
+    File_CheckWritable,
+    File_Lock,
+    File_Unlock,
 };
 
 // Installs the damaging layer, undamaged, for the lifetime of the object.

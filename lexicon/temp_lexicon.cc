@@ -196,6 +196,19 @@ int32_t FindNoCase(const TempLex* lex, const char* word) {
   return match == nullptr ? -1 : FindExact(lex, match);
 }
 
+// The entry's one allocation holding both words; word is null when memory
+// is short.
+LexEntry MakeEntry(const char* word, int16_t action, const char* other_word) {
+  if (other_word == nullptr) other_word = "";
+  const size_t word_len = std::strlen(word);
+  const size_t other_len = std::strlen(other_word);
+  auto* text = static_cast<char*>(std::malloc(word_len + other_len + 2));
+  if (text == nullptr) return LexEntry{nullptr, nullptr, action};
+  std::memcpy(text, word, word_len + 1);
+  std::memcpy(text + word_len + 1, other_word, other_len + 1);
+  return LexEntry{text, text + word_len + 1, action};
+}
+
 void FreeEntries(TempLex* lex) {
   for (int32_t i = 0; i < lex->entries.count; ++i) {
     std::free(EntryAt(lex, i)->word);
@@ -272,25 +285,67 @@ int16_t TempLex_Destroy(TempLex* lex) {
 
 int16_t TempLex_Add(TempLex* lex, const char* word, int16_t action,
                     const char* other_word) {
-  if (other_word == nullptr) other_word = "";
-  const size_t word_len = std::strlen(word);
-  const size_t other_len = std::strlen(other_word);
-  auto* text = static_cast<char*>(std::malloc(word_len + other_len + 2));
-  if (text == nullptr) return VELT_ERR_NO_MEMORY;
-  std::memcpy(text, word, word_len + 1);
-  std::memcpy(text + word_len + 1, other_word, other_len + 1);
-
-  const LexEntry entry = {text, text + word_len + 1, action};
+  const LexEntry entry = MakeEntry(word, action, other_word);
+  if (entry.word == nullptr) return VELT_ERR_NO_MEMORY;
   if (SlotTable_Insert(&lex->entries, LowerBound(lex, word), &entry) != 0) {
-    std::free(text);
+    std::free(entry.word);
     return VELT_ERR_NO_MEMORY;
   }
   if (lex->fold.valid) {
-    FoldInsert(&lex->fold, text);
+    FoldInsert(&lex->fold, entry.word);
   } else {
     FoldSync(lex);
   }
   return 0;
+}
+
+int16_t TempLex_Append(TempLex* lex, const char* word, int16_t action,
+                       const char* other_word) {
+  const LexEntry entry = MakeEntry(word, action, other_word);
+  if (entry.word == nullptr) return VELT_ERR_NO_MEMORY;
+  if (SlotTable_Append(&lex->entries, &entry) < 0) {
+    std::free(entry.word);
+    return VELT_ERR_NO_MEMORY;
+  }
+  if (lex->fold.valid) FoldDrop(&lex->fold);  // rebuilt once at the end
+  return 0;
+}
+
+int16_t TempLex_FinishAppend(TempLex* lex) {
+  const int32_t n = lex->entries.count;
+  auto* order = static_cast<LexEntry*>(
+      std::malloc(static_cast<size_t>(n > 0 ? n : 1) * sizeof(LexEntry)));
+  auto* seq = static_cast<int32_t*>(
+      std::malloc(static_cast<size_t>(n > 0 ? n : 1) * sizeof(int32_t)));
+  if (order == nullptr || seq == nullptr) {
+    std::free(order);
+    std::free(seq);
+    // Sorted the slow way, in place, so that the lexicon stays correct.
+    for (int32_t i = 1; i < n; ++i) {
+      LexEntry moving = *EntryAt(lex, i);
+      int32_t j = i;
+      while (j > 0 &&
+             Str_Compare(EntryAt(lex, j - 1)->word, moving.word) >= 0) {
+        *EntryAt(lex, j) = *EntryAt(lex, j - 1);
+        --j;
+      }
+      *EntryAt(lex, j) = moving;
+    }
+    FoldSync(lex);
+    return VELT_ERR_NO_MEMORY;
+  }
+  for (int32_t i = 0; i < n; ++i) seq[i] = i;
+  // Ascending words; among equal words the later one first, as TempLex_Add
+  // puts a new word before its equals.
+  std::sort(seq, seq + n, [lex](int32_t a, int32_t b) {
+    const int c = Str_Compare(EntryAt(lex, a)->word, EntryAt(lex, b)->word);
+    return c != 0 ? c < 0 : a > b;
+  });
+  for (int32_t i = 0; i < n; ++i) order[i] = *EntryAt(lex, seq[i]);
+  for (int32_t i = 0; i < n; ++i) *EntryAt(lex, i) = order[i];
+  std::free(order);
+  std::free(seq);
+  return FoldBuild(lex, &lex->fold) ? 0 : VELT_ERR_NO_MEMORY;
 }
 
 int16_t TempLex_Find(const TempLex* lex, const char* word, bool case_sensitive,

@@ -49,6 +49,16 @@ int16_t TempLex_Destroy(TempLex* lex);
 // 0, or VELT_ERR_NO_MEMORY with the lexicon unchanged.
 int16_t TempLex_Add(TempLex* lex, const char* word, int16_t action,
                     const char* other_word);
+// Bulk loading in O(n log n) on any input order (inserting one by one
+// moves half the table per word): entries are appended as they come, then
+// TempLex_FinishAppend sorts the table once and rebuilds the index. Between
+// the two, only further appends may be made. The result is the table that
+// TempLex_Add in the same order would have built: among equal words the one
+// appended last comes first. 0, or VELT_ERR_NO_MEMORY (the lexicon then
+// holds what was appended before, and FinishAppend must still be called).
+int16_t TempLex_Append(TempLex* lex, const char* word, int16_t action,
+                       const char* other_word);
+int16_t TempLex_FinishAppend(TempLex* lex);
 // The action of the first matching entry in table order, copying its other
 // word into other_word (when given and other_size >= 1);
 // VELT_ERR_WORD_NOT_FOUND when none matches. Reads the lexicon only.

@@ -47,7 +47,7 @@ int16_t ParseHeader(const char* line) {
   return TextLex_LanguageFromHeader(Str_ToInt(number));
 }
 
-// Adds one entry line: "word", "word<TAB>", or "word<TAB>A other".
+// Appends one entry line: "word", "word<TAB>", or "word<TAB>A other".
 int16_t AddEntryLine(TempLex* entries, const char* line, int32_t length) {
   const char* tab =
       static_cast<const char*>(memchr(line, '\t', static_cast<size_t>(length)));
@@ -55,12 +55,15 @@ int16_t AddEntryLine(TempLex* entries, const char* line, int32_t length) {
   if (word_len > kTextLexWordMax) word_len = kTextLexWordMax;
   char word[kTextLexWordMax + 1];
   Str_CopyN(word, sizeof(word), line, word_len);
-  if (tab == nullptr) return TempLex_Add(entries, word, kActionIgnore, nullptr);
-  if (tab + 1 == line + length) return TempLex_Add(entries, word, 0, nullptr);
+  if (tab == nullptr) {
+    return TempLex_Append(entries, word, kActionIgnore, nullptr);
+  }
+  if (tab + 1 == line + length)
+    return TempLex_Append(entries, word, 0, nullptr);
   int16_t action = static_cast<uint8_t>(tab[1]);
   char other[kTextLexOtherMax + 1];
   Str_Copy(other, sizeof(other), tab + 2);
-  return TempLex_Add(entries, word, action, other);
+  return TempLex_Append(entries, word, action, other);
 }
 
 // True when a bare word says everything the entry holds.
@@ -115,58 +118,17 @@ int16_t WriteEntries(BufFile* out, const TextLex* lex, bool bare) {
   return 0;
 }
 
-// The directory part of a path, separator included; "" when it has none.
-void DirectoryOf(const char* path, char* dir) {
-  int32_t cut = Str_Len(path);
-  while (cut > 0 && !IsPathSeparator(path[cut - 1])) --cut;
-  Str_CopyN(dir, kPathSize, path, cut);
-}
-
-// The last resort when no temporary file fits beside the dictionary: copy
-// over it in place. A failed copy leaves the whole lexicon in temp_name.
-int16_t CopyOver(const char* temp_name, const char* file_name,
-                 FileStamp* written) {
-  BufFile* in = BufFile_Open(temp_name, kBufFileRead);
-  if (in == nullptr) {
-    DebugLog("can't open %s for reading", temp_name);
-    return VELT_ERR_WRITE;
-  }
-  BufFile* out = BufFile_Open(file_name, kBufFileWrite);
-  if (out == nullptr) {
-    DebugLog("can't open %s for writing", file_name);
-    BufFile_Close(in);
-    return VELT_ERR_WRITE;
-  }
-  char block[256];
-  bool ok = true;
-  int32_t n;
-  while (ok && (n = BufFile_Read(in, block, sizeof(block))) > 0) {
-    ok = BufFile_Write(out, block, n) == n;
-  }
-  ok = ok && !in->failed && BufFile_Flush(out) == 0;
-  BufFile_Close(out);
-  BufFile_Close(in);
-  if (!ok) {
-    DebugLog("Write error on %s", file_name);
-    return VELT_ERR_WRITE;
-  }
-  if (ActiveFileLayer().getStamp(file_name, written) != 0) *written = {};
-  ActiveFileLayer().remove(temp_name);
-  return 0;
-}
-
 bool SameStamp(const FileStamp& a, const FileStamp& b) {
   return a.modTime == b.modTime && a.size == b.size && a.identity == b.identity;
 }
 
-// Replaces the entries with the file's contents when the file is not the
-// one this lexicon last read or wrote. *reloaded tells whether it was.
-int16_t Refresh(TextLex* lex, bool* reloaded) {
-  *reloaded = false;
-  FileStamp now;
-  // A file that is gone has nothing to merge; the save writes it anew.
-  if (ActiveFileLayer().getStamp(lex->fileName, &now) != 0) return 0;
-  if (SameStamp(now, lex->recorded)) return 0;
+std::atomic<uint32_t> g_lock_timeout_ms{kTextLexLockTimeoutMs};
+std::atomic<int64_t> g_check_interval_ms{kTextLexCheckIntervalMs};
+
+// A fresh copy of the entries read from the file: 0 with *out set, or the
+// error with *out null. headerless receives the file's form.
+int16_t ReadFresh(TextLex* lex, TempLex** out, int16_t* headerless) {
+  *out = nullptr;
   BufFile* file = BufFile_Open(lex->fileName, kBufFileRead);
   if (file == nullptr) {
     DebugLog("%s: Can't open", lex->fileName);
@@ -177,21 +139,121 @@ int16_t Refresh(TextLex* lex, bool* reloaded) {
     BufFile_Close(file);
     return VELT_ERR_NO_MEMORY;
   }
-  TempLex* old = lex->entries;
-  int16_t old_headerless = lex->headerless;
-  lex->entries = fresh;
-  int16_t rc = TextLex_Load(lex, file, true);
+  // Loaded through a scratch record so that the lexicon is not touched.
+  TextLex* scratch = new (std::nothrow) TextLex{};
+  if (scratch == nullptr) {
+    BufFile_Close(file);
+    TempLex_Destroy(fresh);
+    return VELT_ERR_NO_MEMORY;
+  }
+  Str_Copy(scratch->fileName, kPathSize, lex->fileName);
+  scratch->entries = fresh;
+  int16_t rc = TextLex_Load(scratch, file, true);
   BufFile_Close(file);
+  *headerless = scratch->headerless;
+  delete scratch;
   if (rc < 0) {
     TempLex_Destroy(fresh);
-    lex->entries = old;
-    lex->headerless = old_headerless;
     return rc;
   }
-  TempLex_Destroy(old);
+  *out = fresh;
+  return 0;
+}
+
+// Frees the replaced copies. Only when no reader can hold one: during a
+// change or close (the host keeps readers out), or after a look-up saw the
+// reader count at 0 once the copies were no longer published.
+void FreeRetired(TextLex* lex) {
+  for (int32_t i = 0; i < lex->retiredCount; ++i) {
+    TempLex_Destroy(lex->retired[i]);
+  }
+  lex->retiredCount = 0;
+}
+
+// Replaces the entries with the file's contents when the file is not the
+// one this lexicon last read or wrote. *reloaded tells whether it was.
+// Changes only: no reader may be active.
+int16_t Refresh(TextLex* lex, bool* reloaded) {
+  *reloaded = false;
+  FreeRetired(lex);
+  FileStamp now;
+  // A file that is gone has nothing to merge; the save writes it anew.
+  if (ActiveFileLayer().getStamp(lex->fileName, &now) != 0) return 0;
+  if (SameStamp(now, lex->recorded)) return 0;
+  TempLex* fresh = nullptr;
+  int16_t headerless = 0;
+  int16_t rc = ReadFresh(lex, &fresh, &headerless);
+  if (rc < 0) return rc;
+  TempLex_Destroy(lex->entries.exchange(fresh));
+  lex->headerless = headerless;
   lex->recorded = now;
   *reloaded = true;
   return 0;
+}
+
+// On a look-up, at most once per interval: swaps in the file's contents
+// when another process changed it. Readers never wait: one look-up does
+// the check while the others go on with the entries they have.
+void CheckForOutsideChange(TextLex* lex) {
+  const int64_t now_ms = File_CoarseClockMs();
+  if (now_ms < lex->nextCheckMs.load(std::memory_order_relaxed)) return;
+  if (lex->checking.exchange(true, std::memory_order_acquire)) return;
+  lex->nextCheckMs.store(now_ms + g_check_interval_ms.load(),
+                         std::memory_order_relaxed);
+  // Copies replaced earlier are freed once no look-up is under way: any
+  // reader still holding one counted itself before the copy was replaced.
+  if (lex->retiredCount > 0 && lex->readers.load() == 0) FreeRetired(lex);
+  FileStamp stamp;
+  if (lex->retiredCount < kTextLexRetiredMax &&
+      ActiveFileLayer().getStamp(lex->fileName, &stamp) == 0 &&
+      !SameStamp(stamp, lex->recorded)) {
+    TempLex* fresh = nullptr;
+    int16_t headerless = 0;
+    if (ReadFresh(lex, &fresh, &headerless) == 0) {
+      lex->retired[lex->retiredCount++] = lex->entries.exchange(fresh);
+      lex->headerless = headerless;
+      lex->recorded = stamp;
+      DebugLog("%s changed on disk; reloaded", lex->fileName);
+      if (lex->readers.load() == 0) FreeRetired(lex);
+    }
+  }
+  lex->checking.store(false, std::memory_order_release);
+}
+
+// Brackets a look-up: the entries it may read until Unpin.
+const TempLex* Pin(TextLex* lex) {
+  CheckForOutsideChange(lex);
+  lex->readers.fetch_add(1);
+  return lex->entries.load();
+}
+
+void Unpin(TextLex* lex) { lex->readers.fetch_sub(1); }
+
+// Holds the dictionary's file lock for one change.
+class FileLockHold {
+ public:
+  explicit FileLockHold(const char* file_name) {
+    char target[kPathSize];
+    if (ActiveFileLayer().resolveLinks(file_name, target, kPathSize) != 0) {
+      Str_Copy(target, kPathSize, file_name);
+    }
+    lock_ = ActiveFileLayer().lock(target, g_lock_timeout_ms.load());
+  }
+  ~FileLockHold() {
+    if (lock_ != kNoFile) ActiveFileLayer().unlock(lock_);
+  }
+  FileLockHold(const FileLockHold&) = delete;
+  FileLockHold& operator=(const FileLockHold&) = delete;
+  bool held() const { return lock_ != kNoFile; }
+
+ private:
+  FileHandle lock_ = kNoFile;
+};
+
+int16_t LockFailed(const TextLex* lex) {
+  DebugLog("%s: busy in another process (file lock not had in %lu ms)",
+           lex->fileName, static_cast<unsigned long>(g_lock_timeout_ms.load()));
+  return VELT_ERR_FILE_LOCKED;
 }
 
 // The first entry holding exactly the word (the one TempLex_Delete takes).
@@ -214,15 +276,18 @@ const LexEntry* FindExact(const TempLex* entries, const char* word) {
 TextLex* NewTextLex(const char* file_name, int16_t language) {
   TextLex* lex = new (std::nothrow) TextLex{};
   if (lex == nullptr) return nullptr;
-  if (TempLex_Create(language, &lex->entries) < 0) {
+  TempLex* entries = nullptr;
+  if (TempLex_Create(language, &entries) < 0) {
     delete lex;
     return nullptr;
   }
+  lex->entries = entries;
   Str_Copy(lex->fileName, kPathSize, file_name);
   return lex;
 }
 
 void FreeTextLex(TextLex* lex) {
+  FreeRetired(lex);
   TempLex_Destroy(lex->entries);
   delete lex;
 }
@@ -248,42 +313,55 @@ bool FileCanHold(const char* word, const char* other_word) {
   return true;
 }
 
+// Every change is one critical section among processes: under the file
+// lock the file is read again if another writer changed it, the change goes
+// on top, and the result is saved. Without the lock two writers would each
+// save their own change over the other's.
 int16_t TextAdd(void* state, const char* word, int16_t action,
                 const char* other_word) {
   TextLex* lex = Lex(state);
-  int16_t rc = FileCanHold(word, other_word)
-                   ? TempLex_Add(lex->entries, word, action, other_word)
-                   : static_cast<int16_t>(VELT_ERR_BAD_WORD);
+  if (!FileCanHold(word, other_word)) {
+    DebugLog("Can't add word to %s (%ld)", lex->fileName,
+             static_cast<long>(VELT_ERR_BAD_WORD));
+    return VELT_ERR_BAD_WORD;
+  }
+  FileLockHold lock(lex->fileName);
+  if (!lock.held()) return LockFailed(lex);
+  bool reloaded = false;
+  int16_t rc = Refresh(lex, &reloaded);
+  if (rc == 0) rc = TempLex_Add(lex->entries, word, action, other_word);
   if (rc < 0) {
     DebugLog("Can't add word to %s (%ld)", lex->fileName,
              static_cast<long>(rc));
     return rc;
   }
-  // Changes of other writers are read first, then this change goes on top:
-  // the file ends up as it was on disk plus this one entry.
-  bool applied = true;
-  bool reloaded = false;
-  rc = Refresh(lex, &reloaded);
-  if (rc == 0 && reloaded) {
-    rc = TempLex_Add(lex->entries, word, action, other_word);
-    applied = rc == 0;
-  }
   FileStamp written;
-  if (rc == 0) rc = TextLex_Save(lex, &written);
+  rc = TextLex_Save(lex, &written);
   if (rc == 0) {
     lex->recorded = written;
     return 0;
   }
   DebugLog("Can't write %s (%ld)", lex->fileName, static_cast<long>(rc));
   // The newest of equal words is the first one, which is what Delete takes.
-  if (applied) TempLex_Delete(lex->entries, word);
+  TempLex_Delete(lex->entries, word);
   return rc;
 }
 
 int16_t TextDelete(void* state, const char* word) {
   TextLex* lex = Lex(state);
+  const bool known = FindExact(lex->entries, word) != nullptr;
+  FileLockHold lock(lex->fileName);
+  if (!lock.held()) return LockFailed(lex);
+  bool reloaded = false;
+  int16_t rc = Refresh(lex, &reloaded);
+  if (rc < 0) {
+    DebugLog("Can't save %s (%ld)", lex->fileName, static_cast<long>(rc));
+    return rc;
+  }
   const LexEntry* entry = FindExact(lex->entries, word);
   if (entry == nullptr) {
+    // Deleted by another writer meanwhile: what was asked for is done.
+    if (known) return 0;
     DebugLog("%s doesn't exist in %s", word, lex->fileName);
     return VELT_ERR_WORD_NOT_FOUND;
   }
@@ -294,34 +372,30 @@ int16_t TextDelete(void* state, const char* word) {
   char* other = static_cast<char*>(malloc(other_size));
   if (other == nullptr) return VELT_ERR_NO_MEMORY;
   memcpy(other, entry->otherWord, other_size);
-  int16_t rc = TempLex_Delete(lex->entries, word);
+  rc = TempLex_Delete(lex->entries, word);
   if (rc < 0) {
     DebugLog("Can't delete %s from %s", word, lex->fileName);
     free(other);
     return rc;
   }
-  bool applied = true;
-  bool reloaded = false;
-  rc = Refresh(lex, &reloaded);
-  if (rc == 0 && reloaded) {
-    // Gone from the file already: nothing to delete, nothing to put back.
-    applied = TempLex_Delete(lex->entries, word) == 0;
-  }
   FileStamp written;
-  if (rc == 0) rc = TextLex_Save(lex, &written);
+  rc = TextLex_Save(lex, &written);
   if (rc == 0) {
     lex->recorded = written;
     free(other);
     return 0;
   }
   DebugLog("Can't save %s (%ld)", lex->fileName, static_cast<long>(rc));
-  if (applied) TempLex_Add(lex->entries, word, action, other);
+  TempLex_Add(lex->entries, word, action, other);
   free(other);
   return rc;
 }
 
 int16_t TextClear(void* state) {
   TextLex* lex = Lex(state);
+  FileLockHold lock(lex->fileName);
+  if (!lock.held()) return LockFailed(lex);
+  FreeRetired(lex);
   TempLex_Clear(lex->entries);
   FileStamp written;
   int16_t rc = TextLex_Save(lex, &written);
@@ -338,25 +412,40 @@ int16_t TextClose(void* state) {
 
 int16_t TextFind(void* state, const char* word, bool case_sensitive,
                  char* other_word, int32_t other_size) {
-  return TempLex_Find(Lex(state)->entries, word, case_sensitive, other_word,
-                      other_size);
+  TextLex* lex = Lex(state);
+  const int16_t rc =
+      TempLex_Find(Pin(lex), word, case_sensitive, other_word, other_size);
+  Unpin(lex);
+  return rc;
 }
 
 int32_t TextGetWords(void* state, char* buffer, int32_t size) {
-  return TempLex_GetWords(Lex(state)->entries, buffer, size);
+  TextLex* lex = Lex(state);
+  const int32_t rc = TempLex_GetWords(Pin(lex), buffer, size);
+  Unpin(lex);
+  return rc;
 }
 
 int32_t TextListSize(void* state) {
-  return TempLex_GetListSize(Lex(state)->entries);
+  TextLex* lex = Lex(state);
+  const int32_t rc = TempLex_GetListSize(Pin(lex));
+  Unpin(lex);
+  return rc;
 }
 
 int16_t TextLanguage(void* state) {
-  return TempLex_GetLanguage(Lex(state)->entries);
+  TextLex* lex = Lex(state);
+  const int16_t rc = TempLex_GetLanguage(Pin(lex));
+  Unpin(lex);
+  return rc;
 }
 
 int16_t TextSuggest(void* state, const char* word, int16_t depth, Scorer scorer,
                     SuggestionList* list) {
-  return TempLex_Suggest(Lex(state)->entries, word, depth, scorer, list);
+  TextLex* lex = Lex(state);
+  const int16_t rc = TempLex_Suggest(Pin(lex), word, depth, scorer, list);
+  Unpin(lex);
+  return rc;
 }
 
 }  // namespace
@@ -391,6 +480,7 @@ int16_t TextLex_Open(const char* file_name, TextLex** out) {
     return VELT_ERR_NO_MEMORY;
   }
   lex->recorded = stamp;
+  lex->nextCheckMs = File_CoarseClockMs() + g_check_interval_ms.load();
   int16_t rc = TextLex_Load(lex, file, true);
   BufFile_Close(file);
   if (rc < 0) {
@@ -439,21 +529,29 @@ int16_t TextLex_Load(TextLex* lex, BufFile* file, bool clear_first) {
   int16_t length = BufFile_ReadTextLine(file, line, kTextLexReadSize);
   if (length >= 0 && line[0] == '#') {
     lex->headerless = 0;
-    lex->entries->language = ParseHeader(line);
+    lex->entries.load()->language = ParseHeader(line);
   } else {
     lex->headerless = 1;
-    lex->entries->language = kLanguageUnspecified;
+    lex->entries.load()->language = kLanguageUnspecified;
     if (BufFile_Seek(file, 0, 0) < 0) file->failed = true;
   }
+  // Appended in file order and sorted once: inserting each line at its
+  // place made a large unsorted file cost quadratic time.
   while (!file->failed &&
          (length = BufFile_ReadTextLine(file, line, kTextLexReadSize)) >= 0) {
     if (length == 0 || line[0] == '#') continue;
     int16_t rc = AddEntryLine(lex->entries, line, length);
     if (rc < 0) {
       DebugLog("Can't load %s", lex->fileName);
+      TempLex_FinishAppend(lex->entries);
       TempLex_Clear(lex->entries);
       return rc;
     }
+  }
+  if (int16_t rc = TempLex_FinishAppend(lex->entries); rc < 0) {
+    DebugLog("Can't load %s", lex->fileName);
+    TempLex_Clear(lex->entries);
+    return rc;
   }
   // A read that failed part-way must not pass for the end of the file: the
   // next save would write the shortened lexicon over the whole one.
@@ -470,36 +568,38 @@ int16_t TextLex_Refresh(TextLex* lex) {
   return Refresh(lex, &reloaded);
 }
 
-void TextLex_TempName(char* dir, int32_t size) {
-  const char* tmp = getenv("TMP");
-  if (tmp != nullptr && tmp[0] != '\0') {
-    int32_t len = Str_Len(tmp);
-    bool needs_separator = !IsPathSeparator(tmp[len - 1]);
-    if (len + (needs_separator ? 1 : 0) < size) {
-      Str_Copy(dir, size, tmp);
-      if (needs_separator) Str_AppendChar(dir, size, kPathSeparator);
-      return;
-    }
-  }
-  if (ActiveFileLayer().tempDir(dir, size) == 0) return;
-  dir[0] = '\0';
+void TextLex_SetLockTimeoutForTesting(uint32_t timeout_ms) {
+  g_lock_timeout_ms.store(timeout_ms);
+}
+
+void TextLex_SetCheckIntervalForTesting(int64_t interval_ms) {
+  g_check_interval_ms.store(interval_ms);
 }
 
 int16_t TextLex_Save(TextLex* lex, FileStamp* written) {
   *written = {};
   const FileLayer& layer = ActiveFileLayer();
-  char dir[kPathSize];
+  // Through a symbolic link the target is saved, in its own directory.
+  char target[kPathSize];
+  if (layer.resolveLinks(lex->fileName, target, kPathSize) != 0) {
+    Str_Copy(target, kPathSize, lex->fileName);
+  }
+  // A replace would go through where the file itself says no (0444).
+  if (layer.checkWritable(target) != 0) {
+    DebugLog("%s is read-only", target);
+    return VELT_ERR_WRITE;
+  }
+  if (int32_t removed = layer.removeStaleTemps(target); removed > 0) {
+    DebugLog("%s: removed %ld temporary files of earlier saves", target,
+             static_cast<long>(removed));
+  }
   char temp_name[kPathSize];
-  DirectoryOf(lex->fileName, dir);
-  BufFile* out = BufFile_CreateTemp(dir, temp_name, kPathSize);
-  const bool beside = out != nullptr;
-  if (!beside) {
-    TextLex_TempName(dir, kPathSize);
-    out = BufFile_CreateTemp(dir, temp_name, kPathSize);
-    if (out == nullptr) {
-      DebugLog("Can't open %s for writing", dir[0] != '\0' ? dir : ".");
-      return VELT_ERR_CREATE;
-    }
+  BufFile* out = BufFile_CreateTempBeside(target, temp_name, kPathSize);
+  if (out == nullptr) {
+    // Without a file beside it the dictionary cannot be replaced in one
+    // step, and writing over it in place could leave it cut short.
+    DebugLog("Can't open a temporary file beside %s for writing", target);
+    return VELT_ERR_CREATE;
   }
   // A headerless file stays a plain word list only while bare words can
   // hold every entry; otherwise it becomes a file with header.
@@ -513,15 +613,10 @@ int16_t TextLex_Save(TextLex* lex, FileStamp* written) {
   }
   // A rename keeps the stamp, so this is the dictionary's stamp after it.
   if (layer.getStamp(temp_name, written) != 0) *written = {};
-  if (layer.replace(temp_name, lex->fileName) != 0) {
-    if (beside) {
-      DebugLog("can't replace %s", lex->fileName);
-      layer.remove(temp_name);
-      return VELT_ERR_WRITE;
-    }
-    // The temporary directory is on another volume.
-    int16_t rc = CopyOver(temp_name, lex->fileName, written);
-    if (rc < 0) return rc;
+  if (layer.replace(temp_name, target) != 0) {
+    DebugLog("can't replace %s", target);
+    layer.remove(temp_name);
+    return VELT_ERR_WRITE;
   }
   if (!bare) lex->headerless = 0;
   return 0;

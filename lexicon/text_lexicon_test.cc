@@ -508,42 +508,28 @@ TEST_F(TextLexTest, FailedSaveLeavesTheOldDictionary) {
   EXPECT_TRUE(log_.Has("can't replace " + path_));
 }
 
-// When the dictionary's folder takes no new file, the temporary file goes to
-// TMP and is moved, or as a last resort copied, over the dictionary.
-TEST_F(TextLexTest, SaveFallsBackToTheTemporaryDirectory) {
+// When the dictionary's folder takes no new file, the dictionary cannot be
+// replaced in one step. Writing over it in place instead (the old fallback)
+// left it cut short or empty when the save was killed: the change must fail
+// and leave the file byte for byte, with nothing written anywhere else.
+TEST_F(TextLexTest, SaveThatCannotReplaceAtomicallyFailsAndKeepsTheFile) {
   ScratchDir tmp;
   ScopedEnv env("TMP", tmp.dir().c_str());
-  struct Case {
-    bool fail_replace;  // as across volumes: copy instead
-  } cases[] = {{false}, {true}};
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.fail_replace);
-    WriteFileBytes(path_, "#LID 24941\r\nold\r\n");
-    TextLex* lex = Open(path_);
-    ASSERT_NE(lex, nullptr);
-    DamagingFileLayer layer;
-    layer.damage().refuseTempIn = scratch_.dir();
-    layer.damage().failReplace = c.fail_replace;
-    ASSERT_EQ(Add(lex, "more"), 0);
-    EXPECT_EQ(ReadFileBytes(path_), "#LID 24941\r\nmore\ti\r\nold\ti\r\n");
-    EXPECT_EQ(tmp.FileCount(), 0);
-    EXPECT_EQ(scratch_.FileCount(), 1);
-    Close(lex);
-  }
-
-  // Copying over the dictionary fails: the change fails too, and the whole
-  // lexicon waits in the temporary file.
-  WriteFileBytes(path_, "#LID 24941\r\nold\r\n");
+  const std::string original = "#LID 24941\r\nold\r\n";
+  WriteFileBytes(path_, original);
   TextLex* lex = Open(path_);
   ASSERT_NE(lex, nullptr);
   DamagingFileLayer layer;
   layer.damage().refuseTempIn = scratch_.dir();
-  layer.damage().failReplace = true;
-  // The temporary file takes 30 bytes, then the copy runs out.
-  layer.damage().writeBudget = 30;
-  EXPECT_EQ(Add(lex, "more"), VELT_ERR_WRITE);
-  EXPECT_TRUE(log_.Has("Write error on " + path_));
-  EXPECT_EQ(tmp.FileCount(), 1);
+  EXPECT_EQ(Add(lex, "more"), VELT_ERR_CREATE);
+  EXPECT_TRUE(
+      log_.Has("Can't open a temporary file beside " + path_ + " for writing"));
+  EXPECT_EQ(kTextLexOps.del(lex, "old"), VELT_ERR_CREATE);
+  EXPECT_EQ(kTextLexOps.clear(lex), VELT_ERR_CREATE);
+  EXPECT_EQ(ReadFileBytes(path_), original);
+  EXPECT_EQ(tmp.FileCount(), 0);
+  EXPECT_EQ(scratch_.FileCount(), 1);
+  EXPECT_EQ(layer.damage().writeCalls, 0);
   EXPECT_EQ(kTextLexOps.find(lex, "more", true, nullptr, 0),
             VELT_ERR_WORD_NOT_FOUND);
 }

@@ -1,6 +1,8 @@
-// The engine lock: one mutex shared by the threads of every process of the
-// same user that uses the engine. It guards the session, lexicon and block
-// tables. Not re-entrant: a thread must not take it twice.
+// The engine lock: the mutex that guards the session, lexicon and block
+// tables. Those tables live in each process, so on POSIX it is a mutex of
+// the process; on Windows it is the named mutex "VELT_Mutex" that every
+// engine of one logon session shares, as hosts and older engines there
+// expect. Not re-entrant: a thread must not take it twice.
 #ifndef VELT_PLATFORM_ENGINE_LOCK_H_
 #define VELT_PLATFORM_ENGINE_LOCK_H_
 

@@ -69,6 +69,40 @@ int16_t File_GetStamp(const char* path, FileStamp* stamp);
 // -1 when there is none or it does not fit in size bytes.
 int16_t File_TempDir(char* dir, int32_t size);
 
+// ---- What a safe read-modify-write of a shared file needs ----------------
+
+// The file that path names once symbolic links are followed, so that a save
+// replaces the link's target in the target's directory, not the link: 0
+// with the name in out (size bytes), or -1 when it does not fit. A path that
+// names no file yet (or whose links cannot be followed) comes back as given.
+int16_t File_ResolveLinks(const char* path, char* out, int32_t size);
+// Creates a new file exclusively beside target, named after it
+// ("<target>~<16 hex digits>.tmp") so that one left by a killed save can be
+// told apart and removed; owner-only on POSIX. path (size bytes) receives
+// the name. kNoFile when the directory takes no file or the name won't fit.
+FileHandle File_CreateTempBeside(const char* target, char* path, int32_t size);
+// Removes the temporary files File_CreateTempBeside made for target that are
+// still there: the number removed. Only for a caller that holds target's
+// file lock, since a save in progress holds it too.
+int32_t File_RemoveStaleTemps(const char* target);
+// 0 when the process may change the file at path (or path names no file
+// yet); -1 when it is read-only to us (no write permission, or no write bit
+// at all, as a 0444 file has even for the superuser).
+int16_t File_CheckWritable(const char* path);
+
+// An exclusive advisory lock that makes a read-modify-write of path one
+// critical section among processes. It survives the atomic replace of the
+// file: on POSIX it is an flock() on the file's directory, on Windows a
+// LockFileEx on "<path>.lock" beside it. Waits at most timeout_ms: the lock,
+// or kNoFile when it was not had in time (or cannot be taken at all).
+// Advisory: only writers that take it are kept out.
+FileHandle File_Lock(const char* path, uint32_t timeout_ms);
+void File_Unlock(FileHandle lock);
+
+// A coarse monotonic clock in milliseconds, cheap enough for a hot path
+// (a few nanoseconds), for rationing checks of a file's stamp.
+int64_t File_CoarseClockMs();
+
 }  // namespace velt
 
 #endif  // VELT_PLATFORM_FILE_SYSTEM_H_

@@ -35,6 +35,38 @@ inline bool ComposeTempName(const char* dir, uint64_t bits, char* path,
   return true;
 }
 
+// The name of a temporary file beside target: "<target>~<16 hex>.tmp".
+inline bool ComposeTempNameBeside(const char* target, uint64_t bits, char* path,
+                                  int32_t size) {
+  const size_t len = std::strlen(target);
+  const size_t name_len = 1 + 16 + 4;  // "~", the digits, ".tmp"
+  if (size < 1 || len + name_len + 1 > static_cast<size_t>(size)) return false;
+  std::memcpy(path, target, len);
+  char* p = path + len;
+  *p++ = '~';
+  for (int i = 15; i >= 0; --i) {
+    *p++ = "0123456789abcdef"[(bits >> (i * 4)) & 0xF];
+  }
+  std::memcpy(p, ".tmp", 5);
+  return true;
+}
+
+// True when name (a directory entry, no directory part) is one of the
+// temporary names ComposeTempNameBeside makes for a file named base.
+inline bool IsTempNameBeside(const char* name, const char* base) {
+  const size_t base_len = std::strlen(base);
+  if (std::strlen(name) != base_len + 1 + 16 + 4 ||
+      std::memcmp(name, base, base_len) != 0 || name[base_len] != '~' ||
+      std::memcmp(name + base_len + 17, ".tmp", 4) != 0) {
+    return false;
+  }
+  for (size_t i = base_len + 1; i < base_len + 17; ++i) {
+    const char c = name[i];
+    if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
+  }
+  return true;
+}
+
 }  // namespace velt
 
 #endif  // VELT_PLATFORM_TEMP_FILE_NAME_H_

@@ -1,15 +1,14 @@
-// The engine lock across processes and threads: holders take turns, the
-// shared object is private to the user, and a holder killed while holding
-// the lock does not block the next caller.
+// The engine lock on POSIX: the threads of a process take turns, a thread
+// that ends holding it passes it on, and it belongs to the process alone: a
+// process that holds it, is stopped or is killed holding it does not make
+// another process wait, and no object in a shared namespace is made for it.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/mman.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cstdio>
 #include <thread>
 #include <vector>
@@ -20,24 +19,14 @@
 namespace velt {
 namespace {
 
-// Lives in memory shared with forked children.
 struct Tally {
-  std::atomic<int> go;
-  std::atomic<int> inside;
-  std::atomic<int> overlaps;
-  std::atomic<int> failures;
-  int counter;  // updated without atomics: only the lock keeps it right
+  std::atomic<int> inside{0};
+  std::atomic<int> overlaps{0};
+  std::atomic<int> failures{0};
+  int counter = 0;  // updated without atomics: only the lock keeps it right
 };
 
-Tally* MapTally() {
-  void* memory = mmap(nullptr, sizeof(Tally), PROT_READ | PROT_WRITE,
-                      MAP_SHARED | MAP_ANONYMOUS, -1, 0);
-  if (memory == MAP_FAILED) return nullptr;
-  return new (memory) Tally{};
-}
-
 void TakeTurns(Tally* tally, int rounds) {
-  while (tally->go.load() == 0) std::this_thread::yield();
   for (int i = 0; i < rounds; ++i) {
     if (!EngineLock_Acquire(kEngineLockTimeoutMs)) {
       ++tally->failures;
@@ -45,94 +34,91 @@ void TakeTurns(Tally* tally, int rounds) {
     }
     if (tally->inside.fetch_add(1) != 0) ++tally->overlaps;
     int seen = tally->counter;
-    usleep(100);  // widen the window a second holder would fall into
+    usleep(50);  // widen the window a second holder would fall into
     tally->counter = seen + 1;
     tally->inside.fetch_sub(1);
     EngineLock_Release();
   }
 }
 
-void RunThreads(Tally* tally, int threads, int rounds) {
+TEST(EngineLockPosixTest, ThreadsTakeTurns) {
+  constexpr int kThreads = 8;
+  constexpr int kRounds = 50;
+  Tally tally;
   std::vector<std::thread> pool;
-  for (int t = 0; t < threads; ++t) {
-    pool.emplace_back(TakeTurns, tally, rounds);
-  }
+  for (int t = 0; t < kThreads; ++t)
+    pool.emplace_back(TakeTurns, &tally, kRounds);
   for (auto& thread : pool) thread.join();
+  EXPECT_EQ(tally.overlaps.load(), 0);
+  EXPECT_EQ(tally.failures.load(), 0);
+  EXPECT_EQ(tally.counter, kThreads * kRounds);
 }
 
-TEST(EngineLockPosixTest, ProcessesAndThreadsTakeTurns) {
-  constexpr int kChildren = 2;
-  constexpr int kThreads = 4;
-  constexpr int kRounds = 25;
-  Tally* tally = MapTally();
-  ASSERT_NE(tally, nullptr);
-  std::vector<pid_t> children;
-  for (int c = 0; c < kChildren; ++c) {
-    pid_t pid = fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-      RunThreads(tally, kThreads, kRounds);
-      _exit(0);
-    }
-    children.push_back(pid);
-  }
-  tally->go.store(1);
-  RunThreads(tally, kThreads, kRounds);
-  for (pid_t pid : children) {
-    int status = 0;
-    ASSERT_EQ(waitpid(pid, &status, 0), pid);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-  }
-  EXPECT_EQ(tally->overlaps.load(), 0);
-  EXPECT_EQ(tally->failures.load(), 0);
-  EXPECT_EQ(tally->counter, (kChildren + 1) * kThreads * kRounds);
-  munmap(tally, sizeof(Tally));
+TEST(EngineLockPosixTest, TakingItTwiceFailsInsteadOfHanging) {
+  ASSERT_TRUE(EngineLock_Acquire(kEngineLockTimeoutMs));
+  EXPECT_FALSE(EngineLock_Acquire(100));
+  EngineLock_Release();
+  ASSERT_TRUE(EngineLock_Acquire(100));
+  EngineLock_Release();
 }
 
-TEST(EngineLockPosixTest, KilledHolderDoesNotBlockNextCaller) {
+// A child that takes its engine lock and then is stopped (SIGSTOP) or
+// killed (SIGKILL) while holding it.
+pid_t ForkHolder() {
   int ready[2];
-  ASSERT_EQ(pipe(ready), 0);
+  if (pipe(ready) != 0) return -1;
   pid_t pid = fork();
-  ASSERT_GE(pid, 0);
   if (pid == 0) {
     char state = EngineLock_Acquire(kEngineLockTimeoutMs) ? 'h' : 'x';
     if (write(ready[1], &state, 1) != 1) _exit(1);
-    pause();  // hold the lock until killed
+    pause();
     _exit(0);
   }
   char state = 0;
-  ASSERT_EQ(read(ready[0], &state, 1), 1);
+  const bool held = pid > 0 && read(ready[0], &state, 1) == 1 && state == 'h';
   close(ready[0]);
   close(ready[1]);
-  ASSERT_EQ(state, 'h');
-  // The child's hold reaches this process ...
-  EXPECT_FALSE(EngineLock_Acquire(100));
-  kill(pid, SIGKILL);
-  int status = 0;
-  ASSERT_EQ(waitpid(pid, &status, 0), pid);
-  // ... and its death hands the lock on, here and to later callers.
-  ASSERT_TRUE(EngineLock_Acquire(2000));
-  EngineLock_Release();
-  ASSERT_TRUE(EngineLock_Acquire(2000));
+  if (pid > 0 && !held) {
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+    return -1;
+  }
+  return pid;
+}
+
+TEST(EngineLockPosixTest, StoppedOrKilledHolderElsewhereDoesNotBlockUs) {
+  const pid_t stopped = ForkHolder();
+  ASSERT_GT(stopped, 0);
+  kill(stopped, SIGSTOP);
+  // Before, every process of the user waited 10 s here and then failed.
+  ASSERT_TRUE(EngineLock_Acquire(100));
   EngineLock_Release();
   int16_t session = VELT_OpenSession();
   EXPECT_GE(session, 0);
   EXPECT_EQ(VELT_CloseSession(session), 0);
+  kill(stopped, SIGKILL);
+  waitpid(stopped, nullptr, 0);
+
+  const pid_t killed = ForkHolder();
+  ASSERT_GT(killed, 0);
+  kill(killed, SIGKILL);
+  waitpid(killed, nullptr, 0);
+  ASSERT_TRUE(EngineLock_Acquire(100));
+  EngineLock_Release();
 }
 
-TEST(EngineLockPosixTest, SharedObjectIsPrivateToTheUser) {
-  ASSERT_TRUE(EngineLock_Acquire(kEngineLockTimeoutMs));  // creates it
+TEST(EngineLockPosixTest, NoSharedObjectIsMadeThatOthersCouldSquat) {
+  ASSERT_TRUE(EngineLock_Acquire(kEngineLockTimeoutMs));
   EngineLock_Release();
   char name[64];
   std::snprintf(name, sizeof name, "/VELT_Mutex.%lu",
                 static_cast<unsigned long>(geteuid()));
+  shm_unlink(name);  // one left by an older engine
+  ASSERT_TRUE(EngineLock_Acquire(kEngineLockTimeoutMs));
+  EngineLock_Release();
   int fd = shm_open(name, O_RDONLY, 0);
-  ASSERT_GE(fd, 0);
-  struct stat info;
-  ASSERT_EQ(fstat(fd, &info), 0);
-  close(fd);
-  EXPECT_EQ(info.st_uid, geteuid());
-  EXPECT_EQ(info.st_mode & 0777, 0600u);
+  if (fd >= 0) close(fd);
+  EXPECT_LT(fd, 0);
 }
 
 }  // namespace
