@@ -354,8 +354,20 @@ VELT_API int16_t VELT_CALL VELT_SetStringTableName(const char* name);
 /* Dialogs                                                                  */
 /* ======================================================================== */
 
-/* Runs the check-spelling dialog over a text buffer; returns the new text
- * length or an error. */
+/* The dialogs run modally on the calling thread over the owner window and
+ * work on the shared checking context. Every entry point returns
+ * VELT_ERR_BUSY while another engine dialog runs, VELT_ERR_UNSUPPORTED when
+ * the dialog cannot be made (a missing template, an owner that is not a
+ * window) while the shared session is open, VELT_ERR_DIALOG otherwise.
+ * Where there is no window system (POSIX) every entry point returns
+ * VELT_ERR_UNSUPPORTED. A "Tmplt" form takes the named templates from the
+ * given module; a null name means the engine's own template. */
+
+/* Runs the check-spelling dialog over a text buffer of size bytes holding
+ * length characters and copies the corrected text back (cut to size - 1).
+ * Returns the new length, VELT_ERR_CANCELED (the changes made stay),
+ * VELT_ERR_BUFFER_TOO_SMALL when a change does not fit or length does not
+ * fit size, VELT_ERR_NO_MEMORY. */
 VELT_API int32_t VELT_CALL VELT_CheckBlockDlg(VELT_Window owner, char* text,
                                               int32_t length, int32_t size,
                                               int16_t show_context);
@@ -364,7 +376,10 @@ VELT_API int32_t VELT_CALL VELT_CheckBlockDlgTmplt(
     int16_t show_context, VELT_Module templates, const char* check_dialog,
     const char* dictionaries_dialog, const char* options_dialog,
     const char* new_dictionary_dialog);
-/* Runs the check-spelling dialog over an edit or rich-edit control. */
+/* Runs the check-spelling dialog over an edit or rich-edit control (all of
+ * its text, or only the selection), correcting the control as the user
+ * goes. Returns the length of the checked text (at most 32767 for longer
+ * texts), or a code as above. */
 VELT_API int16_t VELT_CALL VELT_CheckCtrlDlg(VELT_Window owner,
                                              VELT_Window control,
                                              int16_t selection_only);
@@ -378,11 +393,36 @@ VELT_API int16_t VELT_CALL VELT_EditLexDlg(VELT_Window owner);
 VELT_API int16_t VELT_CALL VELT_EditLexDlgTmplt(
     VELT_Window owner, VELT_Module templates, const char* dictionaries_dialog,
     const char* new_dictionary_dialog);
-/* The options dialog. */
+/* The options dialog: 1 after OK with another main language (the shared
+ * context is then saved and closed, so the next call opens the new main
+ * lexicons), 0 after OK, VELT_ERR_CANCELED after Cancel. */
 VELT_API int16_t VELT_CALL VELT_OptionsDlg(VELT_Window owner);
 VELT_API int16_t VELT_CALL VELT_OptionsDlgTmplt(VELT_Window owner,
                                                 VELT_Module templates,
                                                 const char* options_dialog);
+
+#if defined(_WIN32)
+/* The dialog procedures of the engine's templates, for hosts that run them
+ * on templates of their own with the same control ids (the platform's
+ * dialog-procedure contract: window, message, two parameters; non-zero when
+ * the message was handled). The creation parameter of each is the record
+ * the entry points above build. */
+VELT_API intptr_t VELT_CALL SpellCheckDlgProc(VELT_Window dialog,
+                                              uint32_t message,
+                                              uintptr_t wparam,
+                                              intptr_t lparam);
+VELT_API intptr_t VELT_CALL OptionsDlgProc(VELT_Window dialog, uint32_t message,
+                                           uintptr_t wparam, intptr_t lparam);
+/* A message for every child window: SndMsgEnumCb is the child-enumeration
+ * callback whose parameter points to one of these; it sends the message to
+ * one child and returns 1 so that the enumeration goes on. */
+typedef struct VELT_ChildMessage {
+  uint32_t message;
+  uintptr_t wparam;
+  intptr_t lparam;
+} VELT_ChildMessage;
+VELT_API int32_t VELT_CALL SndMsgEnumCb(VELT_Window child, intptr_t message);
+#endif
 
 #ifdef __cplusplus
 }

@@ -57,6 +57,13 @@ run_win32() {
   mkdir -p "$WINEPREFIX"
   wineserver -p
   wineboot -i </dev/null >/dev/null 2>&1 || true
+  # The dialog tests' windows live in one virtual desktop: without a window
+  # manager on the display, every top-level window that hides would make
+  # Wine wait a second for the X server.
+  wine reg add 'HKCU\Software\Wine\Explorer' /v Desktop /d Default /f \
+    </dev/null >/dev/null 2>&1 || true
+  wine reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Default \
+    /d 1024x768 /f </dev/null >/dev/null 2>&1 || true
   local status=0
   # Dialog tests need a display; Xvfb provides one where there is none.
   if [[ -z ${DISPLAY:-} ]] && command -v xvfb-run >/dev/null; then

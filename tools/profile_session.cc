@@ -160,8 +160,13 @@ std::vector<VELTX_Language> LanguageTable() {
 
 int FindLanguage(const std::vector<VELTX_Language>& table,
                  const std::string& code) {
+  // The table's codes are lower case; "BR" means the same entry.
+  std::string lower = code;
+  for (char& c : lower) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
   for (size_t i = 0; i < table.size(); ++i) {
-    if (code == table[i].code) return static_cast<int>(i);
+    if (lower == table[i].code) return static_cast<int>(i);
   }
   return -1;
 }

@@ -64,7 +64,7 @@ bool FindSelectedUserDictionary(UserDictionary* selected, std::string* note);
 
 // The 20 entries of the language table, effective (profile overrides read).
 std::vector<VELTX_Language> LanguageTable();
-// The index of the entry with this code, or -1.
+// The index of the entry with this code (in any case), or -1.
 int FindLanguage(const std::vector<VELTX_Language>& table,
                  const std::string& code);
 // Where a language's files are looked for: the profile's "MainLexPath", or

@@ -287,6 +287,8 @@ if [[ -f $DIR/veltbr2.clx ]]; then
     "$(check_text 'colour color' --lang br -n 0)"
   same "--lang keeps the profile's user dictionary" "" "$(check_text 'colour qwerty' --lang br)"
   same "--lang with -l" "color" "$(printf 'colour color\n' | "$VELT" -l --lang=br)"
+  same "--lang with -a" "& color 3 7: colour, col or, Colo" \
+    "$(printf 'colour color\n' | "$VELT" --lang BR -a --suggestions 3 | sed -n 3p)"
   same "--lang with suggest" "favourit -> favourite" "$("$VELT" --lang br suggest -n 1 favourit)"
   same "--lang was for one run" "<stdin>:1:1: colour: misspelled" "$(check_text colour -n 0)"
   same "--lang left the profile alone" "" "$(stored MainLexFiles)$(stored MainLexPath)$(stored SplitWords)"

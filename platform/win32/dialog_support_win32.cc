@@ -1,0 +1,90 @@
+// Pieces every engine dialog uses: where templates come from, messages to
+// all children (through the exported enumeration callback), the
+// normal-weight font, the background brush, help and bounded text reads.
+#include <windows.h>
+
+#include "config/profile_store.h"
+#include "config/settings.h"
+#include "engine/debug_log.h"
+#include "platform/win32/dialogs_win32.h"
+#include "text/string_util.h"
+#include "velt.h"
+
+namespace velt {
+
+HINSTANCE EngineModule() {
+  // Linked statically into a program, the templates are the program's own.
+  return moduleHandle != nullptr ? static_cast<HINSTANCE>(moduleHandle)
+                                 : GetModuleHandleA(nullptr);
+}
+
+HINSTANCE TemplateModule(HINSTANCE host_module, const char* host_name) {
+  return host_name != nullptr ? host_module : EngineModule();
+}
+
+namespace {
+
+BOOL CALLBACK ForwardToChild(HWND child, LPARAM record) {
+  return SndMsgEnumCb(child, record) != 0;
+}
+
+}  // namespace
+
+void SendToChildren(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+  VELT_ChildMessage record = {message, wparam, lparam};
+  EnumChildWindows(window, ForwardToChild, reinterpret_cast<LPARAM>(&record));
+}
+
+HFONT MakeNormalWeightFont(HWND dialog) {
+  if (Profile_ReadInt("FontBold", 0) != 0) return nullptr;
+  HFONT font = reinterpret_cast<HFONT>(SendMessageA(dialog, WM_GETFONT, 0, 0));
+  LOGFONTA description;
+  if (font == nullptr ||
+      GetObjectA(font, sizeof description, &description) == 0) {
+    return nullptr;
+  }
+  description.lfWeight = FW_NORMAL;
+  HFONT normal = CreateFontIndirectA(&description);
+  if (normal != nullptr) {
+    SendToChildren(dialog, WM_SETFONT, reinterpret_cast<WPARAM>(normal), FALSE);
+  }
+  return normal;
+}
+
+HBRUSH MakeFaceBrush() { return CreateSolidBrush(GetSysColor(COLOR_BTNFACE)); }
+
+INT_PTR ColorBackground(HDC dc, HBRUSH brush) {
+  SetBkColor(dc, GetSysColor(COLOR_BTNFACE));
+  return reinterpret_cast<INT_PTR>(brush);
+}
+
+void OpenHelp(HWND owner, uint32_t context) {
+  if (helpFile[0] == '\0') return;
+  // The help viewer would show its own error box for a missing file.
+  const DWORD attributes = GetFileAttributesA(helpFile);
+  if (attributes == INVALID_FILE_ATTRIBUTES ||
+      (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+    LogLine("help file %s not found", helpFile);
+    return;
+  }
+  WinHelpA(owner, helpFile, HELP_CONTEXT, context);
+}
+
+void ReadItemText(HWND dialog, int id, char* out, int size) {
+  if (size <= 0) return;
+  out[0] = '\0';
+  GetDlgItemTextA(dialog, id, out, size);
+  out[size - 1] = '\0';
+}
+
+}  // namespace velt
+
+extern "C" VELT_API int32_t VELT_CALL SndMsgEnumCb(VELT_Window child,
+                                                   intptr_t message) {
+  const auto* record = reinterpret_cast<const VELT_ChildMessage*>(message);
+  if (record != nullptr) {
+    SendMessageA(static_cast<HWND>(child), record->message, record->wparam,
+                 record->lparam);
+  }
+  return 1;
+}
