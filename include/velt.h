@@ -3,6 +3,11 @@
  *
  * Conventions:
  *  1. Text is 8-bit Windows-1252, NUL-terminated. Words are at most 63 bytes.
+ *     The library converts nothing: a host whose text is UTF-8 converts at
+ *     its edges, one byte per character (the velt tool does so in its own
+ *     sources, tools/cp1252.cc; no conversion helper is installed). A
+ *     character Windows-1252 lacks cannot be checked: pass UTF-8 bytes and
+ *     each byte is taken as a letter of its own ("caf\xC3\xA9" is no word).
  *  2. Every buffer size counts the whole buffer including its NUL; the engine
  *     never writes more than size - 1 characters plus the NUL.
  *  3. Session, lexicon and block ids are 16-bit slot indexes. A closed id is
@@ -123,7 +128,9 @@ typedef void* VELT_Module;
 /* Sessions and version                                                     */
 /* ======================================================================== */
 
-/* Opens a session; returns its id, or VELT_ERR_NO_MEMORY. */
+/* Opens a session; returns its id, or VELT_ERR_NO_MEMORY. A new session has
+ * no lexicon, so every word is misspelled until VELT_OpenLex opens a main
+ * dictionary; the options are VELT_OPT_DEFAULTS. */
 VELT_API int16_t VELT_CALL VELT_OpenSession(void);
 /* Closes a session with its lexicons, blocks and compression; returns 0. */
 VELT_API int16_t VELT_CALL VELT_CloseSession(int16_t session);
@@ -157,7 +164,8 @@ VELT_API void VELT_CALL VELT_SetDebugFile(const char* file_name);
 /* ======================================================================== */
 
 /* Checks a word (or a text up to its first problem); returns result bits,
- * 0 when acceptable. other_word receives the replacement, if any. */
+ * 0 when acceptable. other_word receives the replacement, if any (64 bytes
+ * always fit a word). A word over 63 bytes is misspelled, not an error. */
 VELT_API int16_t VELT_CALL VELT_CheckWord(int16_t session, const char* word,
                                           char* other_word, int16_t other_size);
 /* Checks a block from its cursor to the first problem; returns its result
@@ -172,7 +180,12 @@ VELT_API int16_t VELT_CALL VELT_CheckBlock(int16_t session, int16_t block,
 /* ======================================================================== */
 
 /* Writes ranked suggestions as NUL-terminated strings ended by an empty
- * string, and their scores; returns 0, or VELT_ERR_BUFFER_TOO_SMALL. */
+ * string, and their scores; returns 0, or VELT_ERR_BUFFER_TOO_SMALL.
+ * score_count is how many suggestions are wanted: one per score slot, none
+ * with score_count 0 (scores may be NULL, the count still applies). A
+ * suggestion takes at most 64 bytes, so score_count * 64 + 1 bytes always
+ * fit; on VELT_ERR_BUFFER_TOO_SMALL the list is cut and lacks its closing
+ * empty string. depth widens the search (1..100; the velt tool uses 50). */
 VELT_API int16_t VELT_CALL VELT_Suggest(int16_t session, const char* word,
                                         int16_t depth, char* suggestions,
                                         int32_t suggestions_size,
@@ -183,7 +196,11 @@ VELT_API int16_t VELT_CALL VELT_Suggest(int16_t session, const char* word,
 /* ======================================================================== */
 
 /* Opens a compressed (.clx) or text (.tlx) lexicon file; returns its id.
- * memory_budget bounds the bytes a compressed lexicon keeps loaded. */
+ * memory_budget bounds the bytes a compressed lexicon keeps loaded (0: no
+ * bound). The engine opens only the paths it is given: `cmake --install`
+ * puts veltam2.clx (American English) and the other languages' veltXX2.clx
+ * and veltXX.tlx in <prefix>/share/velt, which `pkg-config --variable=dictdir
+ * velt` and CMake's velt_DICTIONARY_DIR (find_package(velt)) name. */
 VELT_API int16_t VELT_CALL VELT_OpenLex(int16_t session, const char* file_name,
                                         int32_t memory_budget);
 /* Creates a text lexicon file, or a temporary lexicon when file_name is NULL
@@ -243,7 +260,8 @@ VELT_API void VELT_CALL VELT_CompressLexAbort(int16_t session);
 /* ======================================================================== */
 
 /* Opens a block over the host's text (in place, or copied when copy != 0);
- * size is the buffer's capacity. Returns the block id. */
+ * size is the buffer's capacity. Returns the block id. In place, the text
+ * must stay writable and alive until VELT_CloseBlock: edits go into it. */
 VELT_API int16_t VELT_CALL VELT_OpenBlock(int16_t session, char* text,
                                           int32_t length, int32_t size,
                                           int16_t copy);
