@@ -19,9 +19,12 @@ fail() {
 # install-deps prints its own line naming what to run.
 "$root/scripts/install-deps.sh" --tool >&2 || exit 2
 
+# A folder left by a run as root (sudo) cannot take a normal user's build.
 if ! mkdir -p "$dir" 2>/dev/null || [[ ! -w $dir ]]; then
-  fail "cannot write the build folder $dir (made by another user?);" \
-    "run: sudo rm -rf '$dir'"
+  owned=$dir
+  while [[ ! -e $owned ]]; do owned=$(dirname "$owned"); done
+  fail "cannot write $owned (it belongs to $(stat -c %U "$owned"));" \
+    "run: sudo chown -R $(id -un) '$owned'"
 fi
 log=$dir/velt-build.log
 if [[ ! -f $dir/CMakeCache.txt ]]; then
