@@ -7,18 +7,14 @@
 # (DICTDIR holds veltam2.clx and the other languages' built files.)
 set -u
 VELT=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
-DIR=$2
+DIR=$(cd "$2" && pwd)
 WORK=$(mktemp -d)
 trap 'rm -rf "$WORK"' EXIT
 export HOME=$WORK
 unset XDG_CONFIG_HOME VELT_DEBUG_LOG
 export VELT_DICTIONARY=$DIR/veltam2.clx
-passed=0
-failed=0
+source "$(dirname "${BASH_SOURCE[0]}")/cli_test_lib.sh"
 skipped=0
-
-fail() { echo "FAIL: $1"; failed=$((failed + 1)); }
-pass() { passed=$((passed + 1)); }
 skip() { echo "SKIP: $1"; skipped=$((skipped + 1)); }
 
 # A new, empty profile for the next cases.
@@ -26,23 +22,6 @@ profile_n=0
 new_profile() {
   profile_n=$((profile_n + 1))
   export VELT_INI=$WORK/profile$profile_n/VELT.INI
-}
-
-# expect NAME STATUS PATTERN COMMAND... : exit status and a line of output
-# (stdout and stderr together) matching PATTERN (grep -E; empty: no check).
-expect() {
-  local name=$1 status=$2 pattern=$3
-  shift 3
-  local out rc
-  out=$("$@" 2>&1)
-  rc=$?
-  if [[ $rc -ne $status ]]; then
-    fail "$name: exit $rc, expected $status; output: $out"
-  elif [[ -n $pattern ]] && ! grep -qE -- "$pattern" <<<"$out"; then
-    fail "$name: no line matching '$pattern' in: $out"
-  else
-    pass
-  fi
 }
 
 # same NAME EXPECTED ACTUAL
