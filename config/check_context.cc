@@ -403,12 +403,26 @@ void VELTU_IgnoreAll(CheckContext* ctx) {
 
 int16_t VELTU_Change(CheckContext* ctx) {
   if (ctx->blockId < 0) return ctx->blockId;
-  int16_t rc = VELT_DelBlockText(ctx->sessionId, ctx->blockId,
-                                 Str_Len(ctx->problemWord));
+  const int32_t removed = Str_Len(ctx->problemWord);
+  // A replacement that cannot fit is refused before anything is deleted, so
+  // a full buffer never loses the word.
+  int32_t length = 0;
+  int32_t size = 0;
+  int16_t rc = VELT_GetBlockInfo(ctx->sessionId, ctx->blockId, &length, &size,
+                                 nullptr, nullptr);
   if (rc < 0) return rc;
-  int32_t length =
+  if (static_cast<int64_t>(length) - removed + Str_Len(ctx->otherWord) >=
+      size) {
+    return VELT_ERR_BUFFER_TOO_SMALL;
+  }
+  rc = VELT_DelBlockText(ctx->sessionId, ctx->blockId, removed);
+  if (rc < 0) return rc;
+  int32_t new_length =
       VELT_InsertBlockText(ctx->sessionId, ctx->blockId, ctx->otherWord);
-  if (length < 0) return static_cast<int16_t>(length);
+  if (new_length < 0) {
+    VELT_InsertBlockText(ctx->sessionId, ctx->blockId, ctx->problemWord);
+    return static_cast<int16_t>(new_length);
+  }
   PushUndo(ctx, static_cast<uint32_t>(VELTU_GetCursor(ctx)), ctx->problemWord,
            ctx->otherWord);
   ++ctx->changeCount;

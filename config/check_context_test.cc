@@ -120,6 +120,25 @@ TEST_F(CheckContextTest, UndoWalksBackThroughChangeChangeAllAndDelete) {
   EXPECT_EQ(Text(), "teh cat sat sat on teh mat");
 }
 
+TEST_F(CheckContextTest, ChangeThatDoesNotFitKeepsTheWord) {
+  ASSERT_EQ(VELTU_SetText(&ctx_, "teh"), 0);  // 259 bytes of buffer
+  std::string filler;
+  while (filler.size() < 240) filler += "cat sat ";
+  ASSERT_EQ(VELT_InsertBlockText(ctx_.sessionId, ctx_.blockId, filler.c_str()),
+            static_cast<int32_t>(3 + filler.size()));
+  ASSERT_EQ(VELT_SetBlockCursor(ctx_.sessionId, ctx_.blockId, 0), 0);
+  ASSERT_TRUE(VELTU_Resume(&ctx_) & VELT_RESULT_MISSPELLED);
+  ASSERT_STREQ(VELTU_GetProblemWord(&ctx_), "teh");
+  const std::string before = Text();
+  VELTU_SetOtherWord(&ctx_, std::string(63, 'w').c_str());
+  EXPECT_EQ(VELTU_Change(&ctx_), VELT_ERR_BUFFER_TOO_SMALL);
+  EXPECT_EQ(Text(), before);
+  EXPECT_EQ(VELTU_CanUndo(&ctx_), 0);
+  VELTU_SetOtherWord(&ctx_, "the");
+  EXPECT_EQ(VELTU_Change(&ctx_), 0);
+  EXPECT_EQ(Text(), filler + "the");
+}
+
 TEST_F(CheckContextTest, ChangeAllToTheSameWordAddsNoDecision) {
   ASSERT_EQ(VELTU_SetText(&ctx_, "zork cat zork"), 0);
   ASSERT_TRUE(VELTU_Resume(&ctx_) & VELT_RESULT_MISSPELLED);

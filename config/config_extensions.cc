@@ -82,12 +82,13 @@ VELTX_ReadProfileInt(const char* key, int32_t default_value) {
   return Profile_ReadInt(key, default_value);
 }
 
-VELT_EXPORT(void) VELTX_WriteProfileString(const char* key, const char* value) {
-  Profile_WriteString(key, value);
+VELT_EXPORT(int16_t)
+VELTX_WriteProfileString(const char* key, const char* value) {
+  return Profile_WriteString(key, value) ? 0 : VELT_ERR_WRITE;
 }
 
-VELT_EXPORT(void) VELTX_WriteProfileInt(const char* key, int32_t value) {
-  Profile_WriteInt(key, value);
+VELT_EXPORT(int16_t) VELTX_WriteProfileInt(const char* key, int32_t value) {
+  return Profile_WriteInt(key, value) ? 0 : VELT_ERR_WRITE;
 }
 
 VELT_EXPORT(void) VELTX_GetProfileLocation(char* buffer, int16_t size) {

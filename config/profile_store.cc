@@ -126,28 +126,24 @@ int32_t Profile_ReadInt(const char* key, int32_t default_value) {
   return Profile_ParseInt(text);
 }
 
-void Profile_WriteString(const char* key, const char* value) {
-  if (key == nullptr) return;
+bool Profile_WriteString(const char* key, const char* value) {
+  if (key == nullptr) return false;
   if (value == nullptr) value = "";
-  if (!Profile_UseIni()) {
-    Registry_WriteString(regTreeName, key, value);
-    return;
-  }
+  if (!Profile_UseIni()) return Registry_WriteString(regTreeName, key, value);
   Profile_FindIniFile();
-  Ini_WriteString(iniFilePath, kIniUserSection, key, value);
+  return Ini_WriteString(iniFilePath, kIniUserSection, key, value);
 }
 
-void Profile_WriteInt(const char* key, int32_t value) {
-  if (key == nullptr) return;
+bool Profile_WriteInt(const char* key, int32_t value) {
+  if (key == nullptr) return false;
   if (!Profile_UseIni()) {
-    Registry_WriteDword(regTreeName, key, static_cast<uint32_t>(value));
-    return;
+    return Registry_WriteDword(regTreeName, key, static_cast<uint32_t>(value));
   }
   char text[kNumberTextSize];
   std::snprintf(text, sizeof text, "%lu",
                 static_cast<unsigned long>(static_cast<uint32_t>(value)));
   Profile_FindIniFile();
-  Ini_WriteString(iniFilePath, kIniUserSection, key, text);
+  return Ini_WriteString(iniFilePath, kIniUserSection, key, text);
 }
 
 void StringTable_Lookup(const char* key, const char* default_value, char* out,

@@ -33,9 +33,10 @@ void Profile_FindIniFile();
 void Profile_ReadString(const char* key, const char* default_value, char* out,
                         int16_t size);
 int32_t Profile_ReadInt(const char* key, int32_t default_value);
-// Failures are silent: the store is then unchanged.
-void Profile_WriteString(const char* key, const char* value);
-void Profile_WriteInt(const char* key, int32_t value);
+// False when the write failed (the store is then unchanged); the
+// configuration layer's own writes ignore that.
+bool Profile_WriteString(const char* key, const char* value);
+bool Profile_WriteInt(const char* key, int32_t value);
 // A user-interface text of the current string table, or the default.
 void StringTable_Lookup(const char* key, const char* default_value, char* out,
                         int16_t size);

@@ -42,6 +42,15 @@ uint32_t g_shared_serial = 0;
 // How long the unload waits for the engine lock to read the options.
 constexpr uint32_t kUnloadLockTimeoutMs = 1000;
 
+// What the load found, so that a save writes only what this process changed:
+// writing back values it merely loaded would undo another process's change
+// made in between (two hosts, or a host and the velt tool, sharing one
+// profile lose each other's settings otherwise).
+uint32_t g_loaded_options = 0;
+bool g_have_loaded_options = false;
+int16_t g_loaded_origin_x = 0;
+int16_t g_loaded_origin_y = 0;
+
 struct OptionKey {
   const char* key;
   uint32_t bit;
@@ -116,17 +125,26 @@ void LoadLexiconList(const char* key, const char* directory, bool user) {
 
 void WriteSavedSettings(bool have_options, uint32_t options) {
   if (have_options) {
+    const uint32_t changed =
+        g_have_loaded_options ? options ^ g_loaded_options : ~0u;
     for (const OptionKey& option : kOptionKeys) {
+      if ((changed & option.bit) == 0) continue;
       Profile_WriteInt(option.key, (options & option.bit) != 0 ? 1 : 0);
     }
-    Profile_WriteInt(kAllowAccentedCaps.key,
-                     (options & kAllowAccentedCaps.bit) != 0 ? 1 : 0);
+    if ((changed & kAllowAccentedCaps.bit) != 0) {
+      Profile_WriteInt(kAllowAccentedCaps.key,
+                       (options & kAllowAccentedCaps.bit) != 0 ? 1 : 0);
+    }
   } else {
     // Writing would overwrite the user's choices with those of no session.
     LogLine("shared session not open; options not saved");
   }
-  Profile_WriteInt("DialogOriginX", dialogOriginX);
-  Profile_WriteInt("DialogOriginY", dialogOriginY);
+  if (dialogOriginX != g_loaded_origin_x) {
+    Profile_WriteInt("DialogOriginX", dialogOriginX);
+  }
+  if (dialogOriginY != g_loaded_origin_y) {
+    Profile_WriteInt("DialogOriginY", dialogOriginY);
+  }
 }
 
 // Drops the context's own memory without an engine call.
@@ -201,6 +219,12 @@ void LoadSettings() {
   Profile_ReadString("HelpFile", "", helpFile, sizeof helpFile);
   Profile_ReadString("StringTableName", "English", stringTableName,
                      sizeof stringTableName);
+  g_loaded_origin_x = dialogOriginX;
+  g_loaded_origin_y = dialogOriginY;
+  g_have_loaded_options =
+      sharedContext.sessionId >= 0 &&
+      Session_OptionsIfSerial(sharedContext.sessionId, g_shared_serial,
+                              kEngineLockTimeoutMs, &g_loaded_options);
   settingsLoaded = true;
   ShowBusyCursor(false);
 }
@@ -302,6 +326,8 @@ VELT_EXPORT(void) VELT_SetDialogOrigin(int16_t x, int16_t y) {
   dialogOriginSet = true;
   Profile_WriteInt("DialogOriginX", x);
   Profile_WriteInt("DialogOriginY", y);
+  g_loaded_origin_x = x;
+  g_loaded_origin_y = y;
 }
 
 VELT_EXPORT(void) VELT_GetHelpFile(char* buffer, int16_t size) {

@@ -157,13 +157,37 @@ TEST_F(SettingsTest, SaveWritesTheSharedSessionsOptions) {
   SaveSettings();
   EXPECT_EQ(Profile_ReadInt("IgnoreMixedCase", 0), 1);
   EXPECT_EQ(Profile_ReadInt("CaseSensitive", 1), 0);
-  EXPECT_EQ(Profile_ReadInt("ReportDoubledWords", 0), 1);
+  // What the process did not change is not written back.
+  EXPECT_EQ(Profile_ReadInt("ReportDoubledWords", 7), 7);
   EXPECT_EQ(Profile_ReadInt("DialogOriginX", 0), -5);
   EXPECT_EQ(Profile_ReadInt("DialogOriginY", 0), 300);
   EXPECT_EQ(Profile_ReadInt("MinSuggestDepth", -1), -1);  // never saved
   const int16_t sid = VELT_GetSid();
   EXPECT_EQ(VELT_GetOption(sid, VELT_OPT_IGNORE_MIXED_CASE), 1);
   EXPECT_EQ(VELT_GetOption(sid, VELT_OPT_REPORT_CAPITALIZATION), 0);
+}
+
+TEST_F(SettingsTest, SaveKeepsWhatAnotherProcessChangedMeanwhile) {
+  const int16_t sid = VELT_GetSid();
+  // Another process (or the velt tool) changes settings after this load.
+  Profile_WriteInt("IgnoreCappedWords", 1);
+  Profile_WriteInt("DialogOriginX", 77);
+  VELT_SetOption(sid, VELT_OPT_SPLIT_WORDS, 1);
+  SaveSettings();
+  EXPECT_EQ(Profile_ReadInt("IgnoreCappedWords", 0), 1);
+  EXPECT_EQ(Profile_ReadInt("DialogOriginX", 0), 77);
+  EXPECT_EQ(Profile_ReadInt("SplitWords", 0), 1);
+  // A load and save that change nothing leave an empty profile empty.
+  ASSERT_EQ(VELT_SetIniFile(Path("fresh/VELT.INI").c_str()), 0);
+  ASSERT_EQ(VELT_SetRegTreeName((std::string(regTreeName) + "\\fresh").c_str()),
+            0);
+  VELT_GetSid();
+  SaveSettings();
+  EXPECT_EQ(ReadString("SplitWords"), "<absent>");
+  EXPECT_EQ(ReadString("DialogOriginY"), "<absent>");
+#if !defined(_WIN32)
+  EXPECT_FALSE(std::filesystem::exists(Path("fresh/VELT.INI")));
+#endif
 }
 
 TEST_F(SettingsTest, DialogOriginFlagSurvivesAReload) {

@@ -45,15 +45,17 @@ VELT_API int16_t VELT_CALL VELTX_PreselectedLanguage(void);
 VELT_API int16_t VELT_CALL VELTX_ChooseLanguage(int16_t index);
 
 /* Settings by their profile key, as the library reads and writes them
- * (the user's part first, then the installation's, then the default). */
+ * (the user's part first, then the installation's, then the default). The
+ * writers return 0, or VELT_ERR_WRITE when the profile was not changed. */
 VELT_API void VELT_CALL VELTX_ReadProfileString(const char* key,
                                                 const char* default_value,
                                                 char* buffer, int16_t size);
 VELT_API int32_t VELT_CALL VELTX_ReadProfileInt(const char* key,
                                                 int32_t default_value);
-VELT_API void VELT_CALL VELTX_WriteProfileString(const char* key,
-                                                 const char* value);
-VELT_API void VELT_CALL VELTX_WriteProfileInt(const char* key, int32_t value);
+VELT_API int16_t VELT_CALL VELTX_WriteProfileString(const char* key,
+                                                    const char* value);
+VELT_API int16_t VELT_CALL VELTX_WriteProfileInt(const char* key,
+                                                 int32_t value);
 /* Where the profile lives: the INI file's path, or the registry key under
  * the current user ("HKEY_CURRENT_USER\..."). */
 VELT_API void VELT_CALL VELTX_GetProfileLocation(char* buffer, int16_t size);
