@@ -61,8 +61,9 @@ if(VELT_FORMAT_CHECK AND NOT CMAKE_CROSSCOMPILING)
 endif()
 
 # The installed tree as a host project sees it: the C example of doc/ built
-# through the CMake package and pkg-config, shared and static.
-if(NOT WIN32 AND NOT CMAKE_CROSSCOMPILING)
+# through the CMake package and pkg-config, shared and static. Not in
+# sanitized builds, whose libraries a plain host cannot link.
+if(NOT WIN32 AND NOT CMAKE_CROSSCOMPILING AND NOT VELT_SANITIZE)
   add_test(NAME installed_consumer_test
     COMMAND bash ${PROJECT_SOURCE_DIR}/tests/installed_consumer_test.sh
             ${CMAKE_BINARY_DIR} ${PROJECT_SOURCE_DIR} ${CMAKE_C_COMPILER})

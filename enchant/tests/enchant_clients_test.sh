@@ -19,7 +19,7 @@ skip() {
   exit 77
 }
 [[ -n $provider && -f $provider ]] ||
-  skip "enchant_velt.so was not built (install libenchant-2-dev)"
+  skip "enchant_velt.so was not built (install libenchant-2-dev), or is sanitized"
 for tool in enchant-2 enchant-lsmod-2; do
   command -v "$tool" >/dev/null || skip "$tool is missing (install enchant-2)"
 done
