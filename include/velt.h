@@ -22,7 +22,16 @@
  *     holds it for 10 s); a save replaces the file atomically, following a
  *     symbolic link to its target, keeping owner, group and mode where the
  *     process may, refusing a read-only file, and splitting a hard link.
- *  5. Every call returns a signed integer; negative values are the VELT_ERR_*
+ *  5. Threads. May run at the same time, on one session and its lexicons:
+ *     VELT_CheckWord, VELT_Suggest, VELT_FindLexWord, VELT_GetLex,
+ *     VELT_GetLexInfo, VELT_CheckBlock and the other block calls on separate
+ *     blocks, and any call on separate sessions. Need the host to keep every
+ *     other call on the same lexicon out: VELT_AddToLex, VELT_DelFromLex,
+ *     VELT_ClearLex, VELT_CloseLex; on the same block: every block call; on
+ *     the session: VELT_CloseSession and the VELT_CompressLex* calls.
+ *     VELT_SetOption may run at any time; a check under way uses the options
+ *     as they were when it began.
+ *  6. Every call returns a signed integer; negative values are the VELT_ERR_*
  *     codes below. Failures are also written to the debug log, when one is
  *     set (VELT_SetDebugFile).
  */

@@ -3,8 +3,11 @@
 // budget, exact and case-insensitive look-ups and the candidate search.
 #include "lexicon/compressed_lexicon.h"
 
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
+#include <new>
 
 #include "lexicon/buf_file.h"
 #include "lexicon/segment_search.h"
@@ -63,7 +66,9 @@ void FreeDirectory(CmpLex* lex) {
   std::free(lex->directory.raw);
   std::free(lex->directory.unpacked);
   std::free(lex->keys);
-  lex->directory = {nullptr, nullptr, nullptr};
+  lex->directory.records = nullptr;
+  lex->directory.raw = nullptr;
+  lex->directory.unpacked = nullptr;
   lex->keys = nullptr;
   lex->count = 0;
 }
@@ -348,30 +353,56 @@ constexpr uint8_t kCacheFound = 1;
 
 // Byte 0: the word's length (0: empty slot), byte 1: the case flag, bytes
 // 2..30: the word padded with NUL bytes, byte 31: found. Slot and probe are
-// compared as four 64-bit lanes, byte 31 left out.
+// compared as four 64-bit lanes, byte 31 left out. Threads share the table:
+// each slot is a seqlock (seq odd while a writer is at it), so a reader
+// never takes half of one word's slot and half of another's for a hit.
 struct FindCacheEntry {
   uint64_t lanes[4];
 };
 constexpr uint64_t kLastLaneMask = ~(uint64_t{0xFF} << 56);
 constexpr int kFoundByte = 31;
 
+struct FindCacheSlot {
+  std::atomic<uint32_t> seq;
+  std::atomic<uint64_t> lanes[4];
+};
+
 }  // namespace
 
 struct FindCache {
-  FindCacheEntry entries[kFindCacheSlots];
+  FindCacheSlot slots[kFindCacheSlots];
 };
 
 namespace {
 
 struct CacheProbe {
-  FindCacheEntry* entry;  // the word's slot, or null: not to be cached
+  FindCacheSlot* slot;    // the word's slot, or null: not to be cached
   FindCacheEntry wanted;  // what the slot holds for this word and flag
   bool hit;
+  bool found;  // the cached answer, on a hit
 };
+
+FindCache* CacheOf(CmpLex* lex) {
+  FindCache* cache =
+      std::atomic_ref<FindCache*>(lex->cache).load(std::memory_order_acquire);
+  if (cache != nullptr) return cache;
+  // Made on first use, so that an open lexicon costs no more memory.
+  // Zero bytes are a valid table of empty slots.
+  auto* made = static_cast<FindCache*>(std::calloc(1, sizeof(FindCache)));
+  if (made == nullptr) return nullptr;  // look-ups just go uncached
+  FindCache* expected = nullptr;
+  if (!std::atomic_ref<FindCache*>(lex->cache)
+           .compare_exchange_strong(expected, made,
+                                    std::memory_order_acq_rel)) {
+    std::free(made);  // another thread made it first
+    return expected;
+  }
+  return made;
+}
 
 void ProbeCache(CmpLex* lex, const char* word, bool case_sensitive,
                 CacheProbe* probe) {
-  probe->entry = nullptr;
+  probe->slot = nullptr;
   probe->hit = false;
   if (lex->budget > 0) return;  // loads and evictions must all happen
   uint8_t bytes[sizeof(FindCacheEntry)] = {};
@@ -383,36 +414,51 @@ void ProbeCache(CmpLex* lex, const char* word, bool case_sensitive,
     hash = (hash ^ static_cast<uint8_t>(word[length])) * 16777619u;
   }
   if (length == 0) return;
-  if (lex->cache == nullptr) {
-    // Made on first use, so that an open lexicon costs no more memory.
-    lex->cache = static_cast<FindCache*>(std::calloc(1, sizeof(FindCache)));
-    if (lex->cache == nullptr) return;  // look-ups just go uncached
-  }
+  FindCache* cache = CacheOf(lex);
+  if (cache == nullptr) return;
   bytes[0] = static_cast<uint8_t>(length);
   bytes[1] = case_sensitive ? kCacheCaseSensitive : 0;
   std::memcpy(probe->wanted.lanes, bytes, sizeof bytes);
   hash ^= hash >> 15;
   hash *= 0x2C1B3C6Du;
-  FindCacheEntry* entry = &lex->cache->entries[hash >> (32 - kFindCacheBits)];
-  const uint64_t* have = entry->lanes;
+  FindCacheSlot* slot = &cache->slots[hash >> (32 - kFindCacheBits)];
+  probe->slot = slot;
+  const uint32_t before = slot->seq.load(std::memory_order_acquire);
+  if ((before & 1) != 0) return;  // being written: a miss
+  // Acquire loads (plain loads on x86), not a fence, which thread
+  // sanitizers do not model: a lane a writer has stored already makes the
+  // second look at seq see that writer's odd value.
+  uint64_t have[4];
+  for (int i = 0; i < 4; ++i) {
+    have[i] = slot->lanes[i].load(std::memory_order_acquire);
+  }
+  if (slot->seq.load(std::memory_order_relaxed) != before) return;
   const uint64_t* want = probe->wanted.lanes;
-  probe->entry = entry;
   probe->hit =
       ((have[0] ^ want[0]) | (have[1] ^ want[1]) | (have[2] ^ want[2]) |
        ((have[3] ^ want[3]) & kLastLaneMask)) == 0;
-}
-
-bool CachedFound(const FindCacheEntry& entry) {
-  uint8_t bytes[sizeof(FindCacheEntry)];
-  std::memcpy(bytes, entry.lanes, sizeof bytes);
-  return bytes[kFoundByte] == kCacheFound;
+  uint8_t have_bytes[sizeof(FindCacheEntry)];
+  std::memcpy(have_bytes, have, sizeof have_bytes);
+  probe->found = have_bytes[kFoundByte] == kCacheFound;
 }
 
 void CacheAnswer(const CacheProbe& probe, bool found) {
   uint8_t bytes[sizeof(FindCacheEntry)];
   std::memcpy(bytes, probe.wanted.lanes, sizeof bytes);
   bytes[kFoundByte] = found ? kCacheFound : 0;
-  std::memcpy(probe.entry->lanes, bytes, sizeof bytes);
+  uint64_t lanes[4];
+  std::memcpy(lanes, bytes, sizeof lanes);
+  FindCacheSlot* slot = probe.slot;
+  uint32_t seq = slot->seq.load(std::memory_order_relaxed);
+  // Another writer at the slot: this answer is simply not kept.
+  if ((seq & 1) != 0 || !slot->seq.compare_exchange_strong(
+                            seq, seq + 1, std::memory_order_acquire)) {
+    return;
+  }
+  for (int i = 0; i < 4; ++i) {
+    slot->lanes[i].store(lanes[i], std::memory_order_release);
+  }
+  slot->seq.store(seq + 2, std::memory_order_release);
 }
 
 // Searches the segment at index for word (three bytes or longer).
@@ -470,14 +516,15 @@ int16_t CmpFind(void* state, const char* word, bool case_sensitive,
   auto* lex = static_cast<CmpLex*>(state);
   CacheProbe probe;
   ProbeCache(lex, word, case_sensitive, &probe);
-  if (probe.hit) {
-    return CachedFound(*probe.entry) ? kActionIgnore : VELT_ERR_WORD_NOT_FOUND;
-  }
+  if (probe.hit) return probe.found ? kActionIgnore : VELT_ERR_WORD_NOT_FOUND;
+  // With a budget another thread's load could evict the segment under us.
+  std::unique_lock<std::mutex> hold;
+  if (lex->budget > 0) hold = std::unique_lock<std::mutex>(*lex->loadGuard);
   bool loads_ok = true;
   const bool found = FindUncached(lex, word, case_sensitive, &loads_ok);
   // An answer that a failed load decided could change once the file is
   // back; it is not kept.
-  if (probe.entry != nullptr && loads_ok) CacheAnswer(probe, found);
+  if (probe.slot != nullptr && loads_ok) CacheAnswer(probe, found);
   return found ? kActionIgnore : VELT_ERR_WORD_NOT_FOUND;
 }
 
@@ -543,6 +590,8 @@ int16_t CmpSuggest(void* state, const char* word, int16_t depth, Scorer scorer,
   Str_CopyN(prefix, sizeof prefix, word, kClxKeySize);
   const int32_t prefix_length = static_cast<int32_t>(std::strlen(prefix));
   const int32_t threshold = 100 - depth;
+  std::unique_lock<std::mutex> hold;
+  if (lex->budget > 0) hold = std::unique_lock<std::mutex>(*lex->loadGuard);
   for (int32_t i = 0; i < lex->count; ++i) {
     SegmentRecord* seg = lex->directory[i];
     char key_text[kClxKeySize + 1];
@@ -601,6 +650,14 @@ int16_t CmpLex_Open(const char* file_name, int32_t memory_budget,
     BufFile_Close(file);
     return VELT_ERR_NO_MEMORY;
   }
+  lex->loadGuard = new (std::nothrow) std::mutex;
+  lex->directory.unpackGuard = new (std::nothrow) std::mutex;
+  if (lex->loadGuard == nullptr || lex->directory.unpackGuard == nullptr) {
+    DebugLog("%s: out of memory", file_name);
+    BufFile_Close(file);
+    CmpLex_Close(lex);
+    return VELT_ERR_NO_MEMORY;
+  }
   Str_Copy(lex->fileName, kPathSize, file_name);
   // Files without these sections get an unspecified language and one byte
   // per character, the only format written.
@@ -624,11 +681,17 @@ int16_t CmpLex_Close(CmpLex* lex) {
   std::free(lex->cache);
   FreeSuffixTable(&lex->suffix1);
   FreeSuffixTable(&lex->suffix2);
+  delete lex->loadGuard;
+  delete lex->directory.unpackGuard;
   std::free(lex);
   return 0;
 }
 
 void SegmentDirectory::Unpack(int32_t i) const {
+  std::lock_guard<std::mutex> hold(*unpackGuard);
+  std::atomic_ref<uint8_t> bits(unpacked[i >> 3]);
+  const uint8_t bit = static_cast<uint8_t>(1u << (i & 7));
+  if ((bits.load(std::memory_order_relaxed) & bit) != 0) return;  // raced
   const uint8_t* entry = raw + i * kClxDirEntrySize;
   SegmentRecord* seg = records + i;
   seg->data = nullptr;
@@ -637,7 +700,7 @@ void SegmentDirectory::Unpack(int32_t i) const {
   seg->size = GetBE32(entry + 7);
   seg->lastUse = 0;
   seg->indexed = 0;
-  unpacked[i >> 3] = static_cast<uint8_t>(unpacked[i >> 3] | (1u << (i & 7)));
+  bits.fetch_or(bit, std::memory_order_release);
 }
 
 int32_t CmpLex_FindKey(const CmpLex* lex, const uint8_t key[kClxKeySize]) {
@@ -654,13 +717,13 @@ int32_t CmpLex_FindKey(const CmpLex* lex, const uint8_t key[kClxKeySize]) {
   return n == 1 && keys[low] == wanted ? low : -1;
 }
 
-int16_t loadSeg(CmpLex* lex, SegmentRecord* seg) {
-  ++lex->clock;
-  if (seg->data != nullptr) {
-    seg->lastUse = lex->clock;
-    return 0;
-  }
-  if (seg->size == 0) return VELT_ERR_WORD_NOT_FOUND;
+namespace {
+
+// Reads the segment's bytes into memory: 0 or a load error (logged).
+// Under loadGuard, or by the only thread using the lexicon. seg->data is
+// stored once, last, with release order: a look-up that sees it sees the
+// bytes and the index behind it.
+int16_t LoadSegment(CmpLex* lex, SegmentRecord* seg) {
   if (lex->budget > 0) {
     while (lex->remaining < static_cast<int64_t>(seg->size)) {
       SegmentRecord* victim = LeastRecentlyUsed(lex);
@@ -697,16 +760,17 @@ int16_t loadSeg(CmpLex* lex, SegmentRecord* seg) {
     return VELT_ERR_BAD_FORMAT;
   }
   BufFile_Close(file);
-  seg->data = data;
-  seg->indexed = 0;
+  uint8_t* kept = data;
+  uint8_t indexed = 0;
   if (lex->budget <= 0) {
     // Never evicted: kept in the pool with its restart index, if it gets
     // one (outside the bytes a budget would count, so only here).
+    SegmentRecord loaded = *seg;
+    loaded.data = data;
     RestartPlan plan;
-    CmpLex_PlanIndex(seg, &lex->suffix1, &lex->suffix2, &plan);
+    CmpLex_PlanIndex(&loaded, &lex->suffix1, &lex->suffix2, &plan);
     auto* block = static_cast<uint8_t*>(
         Pool_Alloc(&lex->dataPool, CmpLex_IndexedSize(seg->size, plan)));
-    seg->data = nullptr;
     if (block == nullptr) {
       DebugLog("loadSeg: out of memory");
       std::free(data);
@@ -715,12 +779,39 @@ int16_t loadSeg(CmpLex* lex, SegmentRecord* seg) {
     std::memcpy(block, data, seg->size);
     std::free(data);
     if (plan.count > 0) CmpLex_WriteIndex(block, seg->size, plan);
-    seg->data = block;
-    seg->indexed = plan.count > 0;
+    kept = block;
+    indexed = plan.count > 0;
+  } else {
+    lex->remaining -= static_cast<int32_t>(seg->size);
   }
+  seg->indexed = indexed;
   seg->lastUse = lex->clock;
-  if (lex->budget > 0) lex->remaining -= static_cast<int32_t>(seg->size);
+  std::atomic_ref<uint8_t*>(seg->data).store(kept, std::memory_order_release);
   return 0;
+}
+
+}  // namespace
+
+int16_t loadSeg(CmpLex* lex, SegmentRecord* seg) {
+  if (lex->budget > 0) {
+    // The caller holds loadGuard: the use stamps drive the eviction.
+    ++lex->clock;
+    if (seg->data != nullptr) {
+      seg->lastUse = lex->clock;
+      return 0;
+    }
+    if (seg->size == 0) return VELT_ERR_WORD_NOT_FOUND;
+    return LoadSegment(lex, seg);
+  }
+  // Without a budget nothing reads the stamps, and a loaded segment stays.
+  if (std::atomic_ref<uint8_t*>(seg->data).load(std::memory_order_acquire) !=
+      nullptr) {
+    return 0;
+  }
+  if (seg->size == 0) return VELT_ERR_WORD_NOT_FOUND;
+  std::lock_guard<std::mutex> hold(*lex->loadGuard);
+  if (seg->data != nullptr) return 0;  // loaded by another thread meanwhile
+  return LoadSegment(lex, seg);
 }
 
 int CmpLex_ScanSegment(const SegmentRecord* seg, const SuffixTable* suffix1,

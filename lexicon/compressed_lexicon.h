@@ -4,8 +4,10 @@
 #ifndef VELT_LEXICON_COMPRESSED_LEXICON_H_
 #define VELT_LEXICON_COMPRESSED_LEXICON_H_
 
+#include <atomic>
 #include <cstdint>
 #include <cstring>
+#include <mutex>
 
 #include "engine/debug_log.h"
 #include "lexicon/lexicon.h"
@@ -51,13 +53,18 @@ struct SuffixTable {
 // The directory as the file holds it (kClxDirEntrySize bytes per segment)
 // and room for the records, each unpacked from its entry on first use, so
 // that an open lexicon holds little more than the file's directory.
-// directory[i] is a pointer to record i.
+// directory[i] is a pointer to record i. Look-ups of several threads may
+// meet on a record: the unpacked bit is read with acquire order, and the
+// first use of a record unpacks it under unpackGuard.
 struct SegmentDirectory {
   SegmentRecord* records;  // zero-filled storage for every record
   uint8_t* raw;            // the entries, in file order
   uint8_t* unpacked;       // one bit per record
+  std::mutex* unpackGuard;
   SegmentRecord* operator[](int32_t i) const {
-    if ((unpacked[i >> 3] & (1u << (i & 7))) == 0) Unpack(i);
+    const uint8_t bits = std::atomic_ref<uint8_t>(unpacked[i >> 3])
+                             .load(std::memory_order_acquire);
+    if ((bits & (1u << (i & 7))) == 0) Unpack(i);
     return records + i;
   }
   void Unpack(int32_t i) const;
@@ -80,6 +87,12 @@ struct CmpLex {
   SuffixTable suffix2;
   Pool dataPool;     // segment data while there is no budget (never evicted)
   FindCache* cache;  // made on the first look-up without a budget
+  // Threads: without a budget, look-ups and suggestions on one lexicon run
+  // at the same time without a lock: a loaded segment never changes, so
+  // only its load is done under loadGuard and published with release
+  // order; the look-up cache is a table of seqlocked slots. With a budget,
+  // segments are evicted, so each look-up or search holds loadGuard.
+  std::mutex* loadGuard;
 };
 
 // Opens file_name into a new CmpLex: 0 and *out, or an error code (logged)
@@ -89,7 +102,8 @@ int16_t CmpLex_Open(const char* file_name, int32_t memory_budget, CmpLex** out);
 int16_t CmpLex_Close(CmpLex* lex);
 
 // Makes sure seg's bytes are in memory: 0, VELT_ERR_WORD_NOT_FOUND for an
-// empty segment, or a load error (logged).
+// empty segment, or a load error (logged). With a budget the caller holds
+// loadGuard (or is the only thread using the lexicon).
 int16_t loadSeg(CmpLex* lex, SegmentRecord* seg);
 
 // Called for each word of a segment scan: 0 stops the scan as found, a

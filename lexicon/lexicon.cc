@@ -2,6 +2,9 @@
 // kind a lexicon file holds.
 #include "lexicon/lexicon.h"
 
+#include <cstring>
+
+#include "engine/debug_log.h"
 #include "platform/file_system.h"
 #include "velt.h"
 
@@ -110,6 +113,19 @@ int16_t Lex_Suggest(Lexicon* lex, const char* word, int16_t depth,
   return ops->suggest(lex->state, word, depth, scorer, list);
 }
 
+namespace {
+
+// Whether the name ends in ".clx", in any case.
+bool HasCompressedName(const char* file_name) {
+  const size_t length = std::strlen(file_name);
+  if (length < 4) return false;
+  const char* tail = file_name + length - 4;
+  return tail[0] == '.' && (tail[1] | 0x20) == 'c' && (tail[2] | 0x20) == 'l' &&
+         (tail[3] | 0x20) == 'x';
+}
+
+}  // namespace
+
 int32_t Lex_DetectKind(const char* file_name) {
   if (file_name == nullptr) return VELT_ERR_FILE_NOT_FOUND;
   unsigned char head[kLegacyProbeSize];
@@ -128,6 +144,13 @@ int32_t Lex_DetectKind(const char* file_name) {
     const uint32_t magic = uint32_t{p[0]} | (uint32_t{p[1]} << 8) |
                            (uint32_t{p[2]} << 16) | (uint32_t{p[3]} << 24);
     if (IsLegacyMagic(magic)) return VELT_ERR_UNSUPPORTED;
+  }
+  // A file named as compressed but shorter than its magic number, or with
+  // another one, is a damaged main dictionary: loaded as text it would be
+  // an empty user dictionary and every word would pass for misspelled.
+  if (HasCompressedName(file_name)) {
+    DebugLog("%s: damaged compressed lexicon (no magic number)", file_name);
+    return VELT_ERR_BAD_FORMAT;
   }
   return kLexText;
 }

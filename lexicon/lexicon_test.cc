@@ -100,5 +100,34 @@ TEST(LexDetectKindTest, RecognisesTheKindFromTheFirstBytes) {
   EXPECT_EQ(Lex_DetectKind(nullptr), VELT_ERR_FILE_NOT_FOUND);
 }
 
+// A main dictionary cut short or overwritten: before, it opened as an empty
+// text dictionary and the checker flagged every word.
+TEST(LexDetectKindTest, DamagedCompressedFileIsRefusedNotLoadedAsText) {
+  const struct {
+    const char* name;
+    const char* file;
+    std::string bytes;
+    int32_t expected;
+  } kCases[] = {
+      {"empty", "velt_damaged.clx", "", VELT_ERR_BAD_FORMAT},
+      {"shorter than the magic", "velt_damaged.clx", std::string("\x57\x00", 2),
+       VELT_ERR_BAD_FORMAT},
+      {"wrong magic", "velt_damaged.CLX", "garbage bytes", VELT_ERR_BAD_FORMAT},
+      {"text words", "velt_damaged.clx", "apple\r\n", VELT_ERR_BAD_FORMAT},
+      {"whole magic", "velt_damaged.clx", std::string("\x57\x00\x05\x01", 4),
+       kLexCompressed},
+      {"text name", "velt_damaged.tlx", "", kLexText},
+  };
+  for (const auto& c : kCases) {
+    const std::string path = ::testing::TempDir() + c.file;
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(file, nullptr);
+    std::fwrite(c.bytes.data(), 1, c.bytes.size(), file);
+    std::fclose(file);
+    EXPECT_EQ(Lex_DetectKind(path.c_str()), c.expected) << c.name;
+    std::remove(path.c_str());
+  }
+}
+
 }  // namespace
 }  // namespace velt

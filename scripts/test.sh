@@ -1,8 +1,9 @@
 #!/bin/bash
 # Builds VELT and runs every test suite: natively (warnings as errors),
-# under AddressSanitizer + UBSan, and cross-built for 32-bit Windows under
-# Wine, then bounded libFuzzer runs (clang) when fuzz/ has targets.
-# Usage: scripts/test.sh [native] [asan] [win32] [fuzz]   (default: all)
+# under AddressSanitizer + UBSan, the thread tests under ThreadSanitizer,
+# cross-built for 32-bit Windows under Wine, then bounded libFuzzer runs
+# (clang) when fuzz/ has targets.
+# Usage: scripts/test.sh [native] [asan] [tsan] [win32] [fuzz]  (default: all)
 # Installs missing packages first when run as root.
 set -euo pipefail
 
@@ -19,7 +20,7 @@ if [[ ! -d $builds && -n ${SUDO_UID:-} && -n ${SUDO_GID:-} ]]; then
 fi
 
 stages=("$@")
-((${#stages[@]})) || stages=(native asan win32 fuzz)
+((${#stages[@]})) || stages=(native asan tsan win32 fuzz)
 
 elapsed() { echo "test.sh: $1 took $((SECONDS - $2)) s"; }
 
@@ -42,6 +43,27 @@ run_asan() {
     UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     ctest --test-dir "$dir" -j"$jobs" --output-on-failure
   elapsed asan "$start"
+}
+
+# ThreadSanitizer over the library and the tests that run threads against
+# it: threads on sessions of their own and threads sharing one session, the
+# engine lock, and user dictionaries shared between writers. Only those are
+# built, to keep the stage short. The engine lock waits with
+# pthread_mutex_timedlock, which the sanitizer intercepts (it does not
+# intercept pthread_mutex_clocklock and would report false races).
+run_tsan() {
+  local dir=$builds/tsan start=$SECONDS
+  cmake -S "$root" -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DVELT_WERROR=ON -DVELT_FORMAT_CHECK=OFF -DCMAKE_CXX_FLAGS="-fsanitize=thread -O1" \
+    -DCMAKE_C_FLAGS="-fsanitize=thread -O1" \
+    -DCMAKE_EXE_LINKER_FLAGS=-fsanitize=thread \
+    -DCMAKE_SHARED_LINKER_FLAGS=-fsanitize=thread
+  cmake --build "$dir" -j"$jobs" --target thread_stress_test \
+    text_lexicon_sharing_test engine_lock_posix_test
+  TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
+    ctest --test-dir "$dir" -j"$jobs" --output-on-failure \
+    -R '^(ThreadStressTest|TextLexSharingTest|EngineLockPosixTest)\.'
+  elapsed tsan "$start"
 }
 
 run_win32() {
@@ -95,9 +117,9 @@ run_fuzz() {
 
 for stage in "${stages[@]}"; do
   case $stage in
-    native | asan | win32 | fuzz) "run_$stage" ;;
+    native | asan | tsan | win32 | fuzz) "run_$stage" ;;
     *)
-      echo "test.sh: unknown stage '$stage' (native, asan, win32, fuzz)" >&2
+      echo "test.sh: unknown stage '$stage' (native, asan, tsan, win32, fuzz)" >&2
       exit 2
       ;;
   esac
