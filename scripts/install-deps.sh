@@ -19,7 +19,7 @@ VELT_PACKAGES="$VELT_TOOL_PACKAGES googletest libgtest-dev libgmock-dev
   wine32:i386 xvfb xauth clang libclang-rt-14-dev clang-format
   wbritish wfrench emacs-nox libhunspell-dev libaspell-dev libnuspell-dev hunspell-en-us
   aspell aspell-en pkg-config libenchant-2-dev enchant-2 python3-enchant
-  hyperfine"
+  hyperfine tmux"
 
 packages=$VELT_PACKAGES
 if [[ ${1:-} == --tool ]]; then

@@ -9,6 +9,7 @@
 
 #include "cli_options.h"
 #include "commands.h"
+#include "interactive_check.h"
 #include "speller.h"
 #include "velt.h"
 
@@ -84,6 +85,9 @@ std::vector<std::string> Replacements(Speller* speller, const Problem& p,
 }  // namespace
 
 int RunCheck(const char* argv0, int argc, char** argv) {
+  if (WantsInteractiveCheck(argc, argv)) {
+    return RunInteractiveCheck(argv0, argc, argv);
+  }
   CommonOptions options;
   bool json = false;
   std::vector<std::string> files;
