@@ -32,14 +32,12 @@ if [[ ! -f $dir/CMakeCache.txt ]]; then
   if ! cmake -S "$root" -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DVELT_BUILD_TESTS=OFF -DVELT_BUILD_BENCH=OFF -DVELT_FORMAT_CHECK=OFF \
     -DVELT_BUILD_ENCHANT=OFF >"$log" 2>&1; then
-    tail -n 20 "$log" >&2
     rm -f "$dir/CMakeCache.txt"
     fail "configuring the build failed; run: cat '$log'"
   fi
 fi
 if ! cmake --build "$dir" -j"$(nproc)" --target velt_cli velt_dictionary \
   >"$log" 2>&1; then
-  tail -n 20 "$log" >&2
   fail "the build of velt failed; run: cat '$log'"
 fi
 exec "$dir/tools/velt" "$@"
