@@ -125,7 +125,10 @@ velt: Error opening dictionary file $WORK/dicts/nothere.clx" "$(cat "$WORK/err")
 
 # --- what a run leaves in the profile ------------------------------------------
 new_profile
-check_text warm >/dev/null # the library's save at exit writes the dialog origin
+check_text warm >/dev/null
+# A run that changes no setting leaves a new profile unwritten.
+[[ ! -e $VELT_INI ]] && pass || fail "a plain check wrote the profile: $(cat "$VELT_INI")"
+"$VELT" config set HelpFile "$WORK/help" # a profile to compare against
 cp "$VELT_INI" "$WORK/before.ini"
 same "--set honoured" "" "$(check_text Wrold --set IgnoreCappedWords=1 --set CaseSensitive=0)"
 cmp -s "$WORK/before.ini" "$VELT_INI" && pass || fail "--set changed the profile: $(diff "$WORK/before.ini" "$VELT_INI")"
