@@ -25,6 +25,14 @@ set(VELT_DICTIONARY_TABLE
   "sp|sp|wspanish|/usr/share/dict/spanish"
   "sw|sw|wswedish|/usr/share/dict/swedish")
 
+# The English dictionaries also get a word-frequency side file veltXX2.frq
+# (how common each word is, for the ranking of rank/) from Debian's scowl
+# lists, the regional ones named here besides the english-* ones.
+set(VELT_SCOWL_DIR /usr/share/dict/scowl CACHE PATH
+    "SCOWL word lists for the .frq side files (Debian's scowl)")
+set(VELT_SCOWL_VARIANT_am american)
+set(VELT_SCOWL_VARIANT_br british)
+
 # velt_dictionary_row(ROW CODE ID PACKAGE LIST): splits one row of the table.
 # LIST is the effective word list (the cache variable's value).
 function(velt_dictionary_row row code_var id_var package_var list_var)
@@ -55,6 +63,17 @@ endfunction()
 function(velt_add_dictionaries tool dir)
   set(built "")
   set(outputs "")
+  if(EXISTS "${VELT_SCOWL_DIR}" AND NOT TARGET velt_make_frequencies)
+    add_executable(velt_make_frequencies
+      ${PROJECT_SOURCE_DIR}/rank/generator/make_frequencies.cc
+      ${PROJECT_SOURCE_DIR}/tools/cp1252.cc)
+    target_include_directories(velt_make_frequencies PRIVATE
+      ${PROJECT_SOURCE_DIR}/tools)
+    target_link_libraries(velt_make_frequencies PRIVATE velt_static)
+    velt_set_warnings(velt_make_frequencies)
+  elseif(NOT EXISTS "${VELT_SCOWL_DIR}")
+    message(STATUS "velt: no .frq side files (install scowl)")
+  endif()
   foreach(row IN LISTS VELT_DICTIONARY_TABLE)
     velt_dictionary_row("${row}" code id package wordlist)
     if(wordlist STREQUAL "" OR NOT EXISTS "${wordlist}")
@@ -87,10 +106,24 @@ function(velt_add_dictionaries tool dir)
       DEPENDS ${tool}
       COMMENT "Writing the empty text lexicon ${tlx}"
       VERBATIM)
+    set(frq_output "")
+    if(DEFINED VELT_SCOWL_VARIANT_${code} AND TARGET velt_make_frequencies)
+      set(frq velt${code}2.frq)
+      add_custom_command(
+        OUTPUT ${dir}/${frq}
+        COMMAND velt_make_frequencies -o ${frq} --words ${wordlist}
+                --scowl ${VELT_SCOWL_DIR} --variant ${VELT_SCOWL_VARIANT_${code}}
+        WORKING_DIRECTORY ${dir}
+        DEPENDS velt_make_frequencies ${wordlist}
+        COMMENT "Writing the word frequencies ${frq}"
+        VERBATIM)
+      set(frq_output ${dir}/${frq})
+      install(FILES ${dir}/${frq} DESTINATION ${CMAKE_INSTALL_DATADIR}/velt)
+    endif()
     if(code STREQUAL "am")
-      add_custom_target(velt_dictionary ALL DEPENDS ${dir}/${clx})
+      add_custom_target(velt_dictionary ALL DEPENDS ${dir}/${clx} ${frq_output})
     else()
-      list(APPEND outputs ${dir}/${clx})
+      list(APPEND outputs ${dir}/${clx} ${frq_output})
     endif()
     list(APPEND outputs ${dir}/${tlx})
     install(FILES ${dir}/${clx} ${dir}/${tlx}

@@ -10,16 +10,17 @@
 # test dependencies into VELT_PACKAGES.
 set -euo pipefail
 
-# The tool and veltam2.clx: a C++ compiler, CMake, make, the word list and
-# ncurses for the interactive commands (optional to the build, wanted here).
-VELT_TOOL_PACKAGES="cmake g++ make wamerican libncurses-dev"
+# The tool and veltam2.clx: a C++ compiler, CMake, make, the word list,
+# ncurses for the interactive commands (optional to the build, wanted here)
+# and SCOWL's lists for the word frequencies of the ranking (veltam2.frq).
+VELT_TOOL_PACKAGES="cmake g++ make wamerican libncurses-dev scowl"
 
 VELT_PACKAGES="$VELT_TOOL_PACKAGES googletest libgtest-dev libgmock-dev
   libbenchmark-dev g++-mingw-w64-i686-posix mingw-w64-i686-dev wine
   wine32:i386 xvfb xauth clang libclang-rt-14-dev clang-format
   wbritish wfrench emacs-nox libhunspell-dev libaspell-dev libnuspell-dev hunspell-en-us
   aspell aspell-en pkg-config libenchant-2-dev enchant-2 python3-enchant
-  hyperfine tmux"
+  hyperfine tmux lintian"
 
 packages=$VELT_PACKAGES
 if [[ ${1:-} == --tool ]]; then

@@ -12,6 +12,7 @@
 
 #include "cp1252.h"
 #include "velt.h"
+#include "velt_rank.h"
 
 namespace velt_peers {
 namespace {
@@ -20,9 +21,13 @@ namespace {
 // top-5 accuracy looks at).
 constexpr int16_t kVeltSuggestions = 10;
 
+// ranked: suggestions from the ranking stage (VELTX_RankSuggest, with the
+// dictionary's .frq when one is named) instead of VELT_Suggest's order.
 class VeltEngine : public Engine {
  public:
+  explicit VeltEngine(bool ranked) : ranked_(ranked) {}
   ~VeltEngine() override {
+    if (frequencies_ > 0) VELTX_RankCloseFrequencies(frequencies_);
     if (session_ >= 0) VELT_CloseSession(session_);
   }
   bool Open(const DictionaryFiles& files, std::string* error) override {
@@ -36,6 +41,15 @@ class VeltEngine : public Engine {
       *error =
           "VELT_OpenLex " + files.clx_path + " failed: " + std::to_string(lex);
       return false;
+    }
+    if (ranked_ && !files.frq_path.empty()) {
+      frequencies_ = VELTX_RankOpenFrequencies(files.frq_path.c_str());
+      if (frequencies_ < 0) {
+        char why[256];
+        VELTX_RankOpenError(why, sizeof why);
+        *error = why;
+        return false;
+      }
     }
     return true;
   }
@@ -52,8 +66,13 @@ class VeltEngine : public Engine {
     const std::string word = velt_tool::Utf8ToCp1252(utf8);
     int16_t scores[kVeltSuggestions];
     char buffer[kVeltSuggestions * 64 + 1];
-    if (VELT_Suggest(session_, word.c_str(), depth_, buffer, sizeof buffer,
-                     scores, kVeltSuggestions) != 0) {
+    if (ranked_) {
+      if (VELTX_RankSuggest(session_, frequencies_, word.c_str(), 0, buffer,
+                            sizeof buffer, kVeltSuggestions, 0) < 0) {
+        return;
+      }
+    } else if (VELT_Suggest(session_, word.c_str(), depth_, buffer,
+                            sizeof buffer, scores, kVeltSuggestions) != 0) {
       return;
     }
     for (const char* s = buffer; *s != '\0';
@@ -66,7 +85,9 @@ class VeltEngine : public Engine {
   }
 
  private:
+  bool ranked_;
   int16_t session_ = -1;
+  int16_t frequencies_ = 0;
   int16_t depth_ = 50;
 };
 
@@ -165,7 +186,8 @@ class AspellEngine : public Engine {
 }  // namespace
 
 std::unique_ptr<Engine> MakeEngine(const std::string& name) {
-  if (name == "velt") return std::make_unique<VeltEngine>();
+  if (name == "velt") return std::make_unique<VeltEngine>(false);
+  if (name == "velt-ranked") return std::make_unique<VeltEngine>(true);
   if (name == "hunspell") return std::make_unique<HunspellEngine>();
   if (name == "nuspell") return std::make_unique<NuspellEngine>();
   if (name == "aspell") return std::make_unique<AspellEngine>();

@@ -12,13 +12,15 @@ namespace velt_peers {
 
 // Where an engine finds its dictionary. Hunspell and Nuspell read aff_path
 // (and the .dic beside it); Aspell reads aspell_master when it is set, else
-// its installed aspell_lang dictionary; VELT reads clx_path.
+// its installed aspell_lang dictionary; VELT reads clx_path, and the ranked
+// VELT also frq_path (none: it ranks without word frequencies).
 struct DictionaryFiles {
   std::string aff_path;
   std::string dic_path;
   std::string aspell_lang;
   std::string aspell_master;
   std::string clx_path;
+  std::string frq_path;
 };
 
 class Engine {
@@ -37,7 +39,8 @@ class Engine {
   virtual void SetSuggestDepth(int depth) {}
 };
 
-// "velt", "hunspell", "aspell" or "nuspell"; nullptr for other names.
+// "velt", "velt-ranked", "hunspell", "aspell" or "nuspell"; nullptr for
+// other names.
 std::unique_ptr<Engine> MakeEngine(const std::string& name);
 
 }  // namespace velt_peers
