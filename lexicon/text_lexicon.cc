@@ -3,6 +3,7 @@
 // to a new file beside it, reach the disk, and then replace it in one step.
 #include "lexicon/text_lexicon.h"
 
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -118,8 +119,25 @@ int16_t WriteEntries(BufFile* out, const TextLex* lex, bool bare) {
   return 0;
 }
 
-bool SameStamp(const FileStamp& a, const FileStamp& b) {
-  return a.modTime == b.modTime && a.size == b.size && a.identity == b.identity;
+// Stamps whose time is this close to now are not trusted to tell files
+// apart: file systems stamp with a coarse clock (a few milliseconds), and a
+// save of the same size may get the freed inode of the file it replaced.
+constexpr int64_t kStampTrustNs = int64_t{2} * 1000000000;
+
+// Whether the file is the one recorded. Equal stamps of a non-empty file
+// changed in the last two seconds count as a change: it is read again.
+bool Unchanged(const FileStamp& now, const FileStamp& recorded) {
+  if (now.modTime != recorded.modTime || now.size != recorded.size ||
+      now.identity != recorded.identity) {
+    return false;
+  }
+  const int64_t wall_ns =
+      std::chrono::duration_cast<std::chrono::nanoseconds>(
+          std::chrono::system_clock::now().time_since_epoch())
+          .count();
+  // An empty file holds nothing to miss (a freshly created dictionary keeps
+  // the language it was created with).
+  return now.size == 0 || wall_ns - now.modTime > kStampTrustNs;
 }
 
 std::atomic<uint32_t> g_lock_timeout_ms{kTextLexLockTimeoutMs};
@@ -179,7 +197,7 @@ int16_t Refresh(TextLex* lex, bool* reloaded) {
   FileStamp now;
   // A file that is gone has nothing to merge; the save writes it anew.
   if (ActiveFileLayer().getStamp(lex->fileName, &now) != 0) return 0;
-  if (SameStamp(now, lex->recorded)) return 0;
+  if (Unchanged(now, lex->recorded)) return 0;
   TempLex* fresh = nullptr;
   int16_t headerless = 0;
   int16_t rc = ReadFresh(lex, &fresh, &headerless);
@@ -206,14 +224,14 @@ void CheckForOutsideChange(TextLex* lex) {
   FileStamp stamp;
   if (lex->retiredCount < kTextLexRetiredMax &&
       ActiveFileLayer().getStamp(lex->fileName, &stamp) == 0 &&
-      !SameStamp(stamp, lex->recorded)) {
+      !Unchanged(stamp, lex->recorded)) {
     TempLex* fresh = nullptr;
     int16_t headerless = 0;
     if (ReadFresh(lex, &fresh, &headerless) == 0) {
       lex->retired[lex->retiredCount++] = lex->entries.exchange(fresh);
       lex->headerless = headerless;
       lex->recorded = stamp;
-      DebugLog("%s changed on disk; reloaded", lex->fileName);
+      DebugLog("%s: read again for a change on disk", lex->fileName);
       if (lex->readers.load() == 0) FreeRetired(lex);
     }
   }
@@ -464,16 +482,21 @@ int16_t TextLex_LanguageFromHeader(int32_t number) {
 
 int16_t TextLex_Open(const char* file_name, TextLex** out) {
   *out = nullptr;
+  // Stamped before the file is opened: a file that replaces it after the
+  // stamp (and before the open or during the read) shows up as another
+  // stamp and is read again. Stamped after the open, a replacement in
+  // between would pass for what we read, and the next save would drop it.
+  FileStamp stamp;
+  if (!NameFits(file_name) ||
+      ActiveFileLayer().getStamp(file_name, &stamp) != 0) {
+    stamp = {};
+  }
   BufFile* file =
       NameFits(file_name) ? BufFile_Open(file_name, kBufFileRead) : nullptr;
   if (file == nullptr) {
     DebugLog("%s: file open error", Shown(file_name));
     return VELT_ERR_FILE_NOT_FOUND;
   }
-  // Stamped before reading: a change made while we read shows up as a
-  // different stamp and is picked up by the next change.
-  FileStamp stamp;
-  if (ActiveFileLayer().getStamp(file_name, &stamp) != 0) stamp = {};
   TextLex* lex = NewTextLex(file_name, kLanguageUnspecified);
   if (lex == nullptr) {
     BufFile_Close(file);

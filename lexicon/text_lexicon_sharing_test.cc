@@ -4,6 +4,7 @@
 // cleared, and a save keeps the file's identity (link, owner, read-only).
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
 #include <string>
 #include <thread>
@@ -91,6 +92,37 @@ TEST_F(TextLexSharingTest, WritersOnSeparateLexiconsOfOneFileLoseNothing) {
   TextLex* check = Open(path_);
   ASSERT_NE(check, nullptr);
   EXPECT_EQ(TempLex_Count(check->entries), kWriters * kWords);
+}
+
+// File systems stamp with a coarse clock and hand a freed inode to the
+// next file: a save of the same size can carry the very stamp of the file it
+// replaced. A stamp that says "unchanged" about a file changed moments ago
+// is not believed, or the other writer's word would be saved away.
+FileStamp g_fixed_stamp;
+int16_t FixedStamp(const char*, FileStamp* stamp) {
+  *stamp = g_fixed_stamp;
+  return 0;
+}
+
+TEST_F(TextLexSharingTest, EqualStampOfARecentlyChangedFileIsNotBelieved) {
+  WriteFileBytes(path_, "#LID 24941\r\nbase\ti\r\n");
+  ASSERT_EQ(File_GetStamp(path_.c_str(), &g_fixed_stamp), 0);
+  g_fixed_stamp.modTime =
+      std::chrono::duration_cast<std::chrono::nanoseconds>(
+          std::chrono::system_clock::now().time_since_epoch())
+          .count();
+  FileLayer same_stamp = kPlatformFileLayer;
+  same_stamp.getStamp = FixedStamp;
+  SetFileLayer(&same_stamp);
+  TextLex* a = Open(path_);
+  TextLex* b = Open(path_);
+  ASSERT_NE(a, nullptr);
+  ASSERT_NE(b, nullptr);
+  EXPECT_EQ(Add(b, "other"), 0);
+  EXPECT_EQ(Add(a, "mine"), 0);
+  SetFileLayer(nullptr);
+  EXPECT_EQ(ReadFileBytes(path_),
+            "#LID 24941\r\nbase\ti\r\nmine\ti\r\nother\ti\r\n");
 }
 
 TEST_F(TextLexSharingTest, LookUpsSeeAWordAnotherWriterAdded) {

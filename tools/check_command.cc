@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,7 +17,25 @@
 namespace velt_tool {
 namespace {
 
-constexpr size_t kMaxFileBytes = size_t{1} << 30;
+// Bytes of whole lines checked at a time.
+constexpr size_t kChunkBytes = size_t{1} << 20;
+// The engine hands out words of at most this buffer's size less its NUL.
+constexpr size_t kWordBufferSize = 64;
+
+// The end of the run of word bytes (letters, digits and every byte of the
+// upper half, as the engine's letters are) that starts at offset.
+int32_t RunEnd(const std::string& text, int32_t offset) {
+  size_t end = static_cast<size_t>(offset);
+  while (end < text.size()) {
+    const unsigned char c = static_cast<unsigned char>(text[end]);
+    if (!(c >= 0x80 || (c >= '0' && c <= '9') ||
+          ((c | 0x20) >= 'a' && (c | 0x20) <= 'z'))) {
+      break;
+    }
+    ++end;
+  }
+  return static_cast<int32_t>(end);
+}
 
 void PrintHelp() {
   std::printf(
@@ -138,60 +157,86 @@ int RunCheck(const char* argv0, int argc, char** argv) {
   bool first_json = true;
   if (json) std::printf("[");
   for (const auto& file : files) {
-    std::string raw;
     std::string error;
-    if (!ReadFile(file, &raw, &error)) {
+    std::ifstream file_stream;
+    std::istream* in = OpenInput(file, &file_stream, &error);
+    if (in == nullptr) {
       std::fprintf(stderr, "velt check: %s\n", error.c_str());
       any_error = true;
       continue;
     }
-    if (raw.size() > kMaxFileBytes) {
-      std::fprintf(stderr, "velt check: %s: file too large (over 1 GiB)\n",
-                   file.c_str());
-      any_error = true;
-      continue;
-    }
-    std::string text = ToEngine(raw, options.encoding);
-    // The engine's texts end at a NUL; a stray NUL must not hide the rest.
-    std::replace(text.begin(), text.end(), '\0', ' ');
-    std::vector<int32_t> line_starts{0};
-    for (size_t k = 0; k < text.size(); ++k) {
-      if (text[k] == '\n') line_starts.push_back(static_cast<int32_t>(k + 1));
-    }
     const std::string name = file == "-" ? "<stdin>" : file;
-    speller.CheckText(text, [&](const Problem& p) {
-      any_problem = true;
-      const auto it =
-          std::upper_bound(line_starts.begin(), line_starts.end(), p.offset);
-      const size_t line = static_cast<size_t>(it - line_starts.begin());
-      const int32_t column = p.offset - line_starts[line - 1] + 1;
-      const auto replacements = Replacements(&speller, p, options);
-      const std::string word = FromEngine(p.word, options.encoding);
-      if (json) {
-        std::printf(
-            "%s\n  {\"file\": %s, \"line\": %zu, \"column\": %d, "
-            "\"word\": %s, \"kind\": %s, \"result\": %d, "
-            "\"suggestions\": [",
-            first_json ? "" : ",", JsonString(name).c_str(), line, column,
-            JsonString(word).c_str(), JsonString(ProblemKind(p.result)).c_str(),
-            p.result);
-        for (size_t k = 0; k < replacements.size(); ++k) {
-          std::printf("%s%s", k ? ", " : "",
-                      JsonString(FromEngine(replacements[k], options.encoding))
-                          .c_str());
+    // Read and checked in pieces of whole lines, so that memory stays
+    // bounded by the piece and the longest line, whatever the file's size.
+    size_t first_line = 1;
+    std::string raw;
+    std::string line_bytes;
+    bool more = true;
+    while (more) {
+      raw.clear();
+      while (raw.size() < kChunkBytes) {
+        if (!std::getline(*in, line_bytes)) {
+          more = false;
+          break;
         }
-        std::printf("]}");
-        first_json = false;
-      } else {
-        std::printf("%s:%zu:%d: %s: %s", name.c_str(), line, column,
-                    word.c_str(), ProblemKind(p.result).c_str());
-        for (size_t k = 0; k < replacements.size(); ++k) {
-          std::printf("%s%s", k ? ", " : " -> ",
-                      FromEngine(replacements[k], options.encoding).c_str());
-        }
-        std::printf("\n");
+        raw += line_bytes;
+        if (!in->eof()) raw += '\n';
       }
-    });
+      if (in->bad()) {
+        std::fprintf(stderr, "velt check: %s: read error\n", file.c_str());
+        any_error = true;
+        break;
+      }
+      std::string text = ToEngine(raw, options.encoding);
+      // The engine's texts end at a NUL; a stray NUL must not hide the rest.
+      std::replace(text.begin(), text.end(), '\0', ' ');
+      std::vector<int32_t> line_starts{0};
+      for (size_t k = 0; k < text.size(); ++k) {
+        if (text[k] == '\n') line_starts.push_back(static_cast<int32_t>(k + 1));
+      }
+      int32_t run_end = -1;
+      speller.CheckText(text, [&](const Problem& p) {
+        // A run of letters longer than a word comes in 63-byte pieces: it
+        // is one problem, reported once at its start.
+        if (p.offset < run_end) return;
+        run_end =
+            p.word.size() + 1 >= kWordBufferSize ? RunEnd(text, p.offset) : -1;
+        any_problem = true;
+        const auto it =
+            std::upper_bound(line_starts.begin(), line_starts.end(), p.offset);
+        const size_t line =
+            first_line - 1 + static_cast<size_t>(it - line_starts.begin());
+        const int32_t column = p.offset - line_starts[line - first_line] + 1;
+        const auto replacements = Replacements(&speller, p, options);
+        const std::string word = FromEngine(p.word, options.encoding);
+        if (json) {
+          std::printf(
+              "%s\n  {\"file\": %s, \"line\": %zu, \"column\": %d, "
+              "\"word\": %s, \"kind\": %s, \"result\": %d, "
+              "\"suggestions\": [",
+              first_json ? "" : ",", JsonString(name).c_str(), line, column,
+              JsonString(word).c_str(),
+              JsonString(ProblemKind(p.result)).c_str(), p.result);
+          for (size_t k = 0; k < replacements.size(); ++k) {
+            std::printf(
+                "%s%s", k ? ", " : "",
+                JsonString(FromEngine(replacements[k], options.encoding))
+                    .c_str());
+          }
+          std::printf("]}");
+          first_json = false;
+        } else {
+          std::printf("%s:%zu:%d: %s: %s", name.c_str(), line, column,
+                      word.c_str(), ProblemKind(p.result).c_str());
+          for (size_t k = 0; k < replacements.size(); ++k) {
+            std::printf("%s%s", k ? ", " : " -> ",
+                        FromEngine(replacements[k], options.encoding).c_str());
+          }
+          std::printf("\n");
+        }
+      });
+      first_line += line_starts.size() - 1;
+    }
   }
   if (json) std::printf("%s]\n", first_json ? "" : "\n");
   std::fflush(stdout);

@@ -9,7 +9,6 @@
 #include <fstream>
 #include <iostream>
 #include <iterator>
-#include <sstream>
 
 #include "cp1252.h"
 #include "profile_session.h"
@@ -191,12 +190,23 @@ bool Open(const char* command, const std::string& path, Speller* speller) {
   return false;
 }
 
+// A lock wait that ran out (the named engine mutex of Windows held by
+// another process) is no failure of the session itself.
+void ReportNoSession(const char* command, int16_t code) {
+  if (code == VELT_ERR_LOCK_TIMEOUT) {
+    std::fprintf(stderr, "velt %s: %s\n", command, ErrorText(code).c_str());
+  } else {
+    std::fprintf(stderr, "velt %s: cannot open an engine session (%s)\n",
+                 command, ErrorText(code).c_str());
+  }
+}
+
 // -d: today's private session; the profile is not read.
 std::unique_ptr<Speller> SetUpPrivate(const char* command, const char* argv0,
                                       const CommonOptions& options) {
   auto speller = std::make_unique<Speller>();
   if (!speller->ok()) {
-    std::fprintf(stderr, "velt %s: cannot open an engine session\n", command);
+    ReportNoSession(command, speller->session());
     return nullptr;
   }
   std::vector<std::string> user;
@@ -263,7 +273,7 @@ std::unique_ptr<Speller> SetUpLanguage(const char* command, const char* argv0,
   }
   auto speller = std::make_unique<Speller>();
   if (!speller->ok()) {
-    std::fprintf(stderr, "velt %s: cannot open an engine session\n", command);
+    ReportNoSession(command, speller->session());
     return nullptr;
   }
   for (const auto& name : OptionNames()) {
@@ -329,27 +339,57 @@ std::string FromEngine(const std::string& cp1252, Encoding encoding) {
   return Cp1252ToUtf8(cp1252);
 }
 
+std::istream* OpenInput(const std::string& path, std::ifstream* file,
+                        std::string* error) {
+  if (path == "-") return &std::cin;
+  std::error_code ec;
+  const auto type = std::filesystem::status(path, ec).type();
+  if (type == std::filesystem::file_type::directory) {
+    *error = path + ": is a directory";
+    return nullptr;
+  }
+  // A FIFO would wait for a writer and a device such as /dev/zero never
+  // ends: only regular files are read (and '-' for standard input).
+  if (!ec && type != std::filesystem::file_type::regular) {
+    *error = path + ": not a regular file (only files and '-' are read)";
+    return nullptr;
+  }
+  file->open(path, std::ios::binary);
+  if (!*file) {
+    *error = path + ": " + std::strerror(errno);
+    return nullptr;
+  }
+  return file;
+}
+
+std::string Escaped(const std::string& bytes, size_t max_bytes) {
+  const bool utf8 = IsValidUtf8(bytes);
+  std::string out;
+  for (size_t k = 0; k < bytes.size(); ++k) {
+    if (k == max_bytes) {
+      out += "...";
+      break;
+    }
+    const unsigned char b = static_cast<unsigned char>(bytes[k]);
+    if (b < 0x20 || b == 0x7F || (b >= 0x80 && !utf8) || b == '\\') {
+      char code[8];
+      std::snprintf(code, sizeof code, "\\x%02X", b);
+      out += code;
+    } else {
+      out += static_cast<char>(b);
+    }
+  }
+  return out;
+}
+
 bool ReadFile(const std::string& path, std::string* contents,
               std::string* error) {
-  if (path == "-") {
-    std::ostringstream all;
-    all << std::cin.rdbuf();
-    *contents = all.str();
-    return true;
-  }
-  std::error_code ec;
-  if (std::filesystem::is_directory(path, ec)) {
-    *error = path + ": is a directory";
-    return false;
-  }
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    *error = path + ": " + std::strerror(errno);
-    return false;
-  }
-  contents->assign(std::istreambuf_iterator<char>(in),
+  std::ifstream file;
+  std::istream* in = OpenInput(path, &file, error);
+  if (in == nullptr) return false;
+  contents->assign(std::istreambuf_iterator<char>(*in),
                    std::istreambuf_iterator<char>());
-  if (in.bad()) {
+  if (in->bad()) {
     *error = path + ": read error";
     return false;
   }

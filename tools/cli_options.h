@@ -4,6 +4,8 @@
 #define VELT_TOOLS_CLI_OPTIONS_H_
 
 #include <cstdint>
+#include <fstream>
+#include <istream>
 #include <memory>
 #include <string>
 #include <utility>
@@ -60,6 +62,19 @@ std::unique_ptr<Speller> SetUpSpeller(const char* command, const char* argv0,
 // Text at the tool's edges: input bytes to Windows-1252 and back.
 std::string ToEngine(const std::string& bytes, Encoding encoding);
 std::string FromEngine(const std::string& cp1252, Encoding encoding);
+
+// Opens a text input for reading as a stream: "-" is standard input (not
+// owned); a file is opened into *file. Anything but a regular file is
+// refused (a FIFO would wait for a writer, /dev/zero would never end). The
+// stream, or null with *error set.
+std::istream* OpenInput(const std::string& path, std::ifstream* file,
+                        std::string* error);
+
+// The bytes as they may be shown on a terminal: control characters (an ESC
+// would drive it) and, outside valid UTF-8, bytes of the upper half become
+// \xNN (a backslash too, so that the text stays unambiguous); cut after
+// max_bytes with "...".
+std::string Escaped(const std::string& bytes, size_t max_bytes = 80);
 
 // Reads a whole file ("-" is standard input). False with *error set.
 bool ReadFile(const std::string& path, std::string* contents,

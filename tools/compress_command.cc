@@ -38,6 +38,7 @@ void PrintHelp() {
       "  -q, --quiet             no progress or summary\n"
       "      --summary           one summary line only: rejected lines are "
       "counted, not listed\n"
+      "      --keep-going        compress even when most lines are rejected\n"
       "  -h, --help              show this help\n");
 }
 
@@ -69,19 +70,37 @@ struct Rejected {
   std::string text;
 };
 
+// Rejected lines listed one by one; the rest are only counted, so that a
+// file of garbage neither floods the terminal nor fills memory.
+constexpr size_t kListedRejections = 20;
+
+// The rejected lines: the first kListedRejections kept, all counted.
+struct Rejections {
+  std::vector<Rejected> listed;
+  size_t counts[static_cast<int>(Reason::kCount)] = {};
+  size_t total = 0;
+  bool empty() const { return total == 0; }
+  void Add(const std::string& file, size_t line, Reason reason,
+           const std::string& text) {
+    ++counts[static_cast<int>(reason)];
+    ++total;
+    if (listed.size() < kListedRejections) {
+      listed.push_back({file, line, reason, text});
+    }
+  }
+};
+
 // "17 lines skipped (not Windows-1252: 15, too long: 2)"; only the reasons
 // that occurred are named.
-std::string SkippedSummary(const std::vector<Rejected>& rejected) {
-  size_t counts[static_cast<int>(Reason::kCount)] = {};
-  for (const auto& r : rejected) ++counts[static_cast<int>(r.reason)];
-  std::string text = std::to_string(rejected.size()) +
-                     (rejected.size() == 1 ? " line" : " lines") + " skipped";
+std::string SkippedSummary(const Rejections& rejected) {
+  std::string text = std::to_string(rejected.total) +
+                     (rejected.total == 1 ? " line" : " lines") + " skipped";
   const char* separator = " (";
   for (int k = 0; k < static_cast<int>(Reason::kCount); ++k) {
-    if (counts[k] == 0) continue;
+    if (rejected.counts[k] == 0) continue;
     text += separator;
     text += kReasonNames[k].label;
-    text += ": " + std::to_string(counts[k]);
+    text += ": " + std::to_string(rejected.counts[k]);
     separator = ", ";
   }
   if (!rejected.empty()) text += ")";
@@ -123,6 +142,7 @@ int RunCompress(const char* argv0, int argc, char** argv) {
   InputEncoding encoding = InputEncoding::kAuto;
   bool quiet = false;
   bool summary_only = false;
+  bool keep_going = false;
   std::vector<std::string> inputs;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
@@ -170,6 +190,8 @@ int RunCompress(const char* argv0, int argc, char** argv) {
       quiet = true;
     } else if (arg == "--summary") {
       summary_only = true;
+    } else if (arg == "--keep-going") {
+      keep_going = true;
     } else if (arg.size() > 1 && arg[0] == '-') {
       std::fprintf(stderr, "velt compress: unknown option '%s'\n", arg.c_str());
       return 2;
@@ -199,7 +221,8 @@ int RunCompress(const char* argv0, int argc, char** argv) {
       !quiet && !summary_only && IsTerminal(stderr) && total_bytes > (1u << 20),
       total_bytes);
   std::vector<std::string> words;
-  std::vector<Rejected> rejected;
+  Rejections rejected;
+  size_t candidate_lines = 0;  // neither empty nor comments
   size_t done_bytes = 0;
   for (size_t k = 0; k < inputs.size(); ++k) {
     const std::string& data = contents[k];
@@ -220,22 +243,23 @@ int RunCompress(const char* argv0, int argc, char** argv) {
         line.pop_back();
       }
       if (line.empty() || line[0] == '#') continue;
+      ++candidate_lines;
       std::string word = line;
       if (utf8) {
         if (!IsCp1252Representable(line)) {
-          rejected.push_back({inputs[k], line_no, Reason::kNotCp1252, line});
+          rejected.Add(inputs[k], line_no, Reason::kNotCp1252, line);
           continue;
         }
         word = Utf8ToCp1252(line);
       }
       if (word.size() > 63) {
-        rejected.push_back({inputs[k], line_no, Reason::kTooLong, line});
+        rejected.Add(inputs[k], line_no, Reason::kTooLong, line);
         continue;
       }
       bool ok = true;
       for (unsigned char b : word) ok = ok && IsWordByte(b);
       if (!ok) {
-        rejected.push_back({inputs[k], line_no, Reason::kBadCharacter, line});
+        rejected.Add(inputs[k], line_no, Reason::kBadCharacter, line);
         continue;
       }
       words.push_back(std::move(word));
@@ -249,10 +273,27 @@ int RunCompress(const char* argv0, int argc, char** argv) {
   std::sort(words.begin(), words.end());
   words.erase(std::unique(words.begin(), words.end()), words.end());
 
-  for (size_t k = 0; !summary_only && k < rejected.size(); ++k) {
-    const Rejected& r = rejected[k];
+  for (size_t k = 0; !summary_only && k < rejected.listed.size(); ++k) {
+    const Rejected& r = rejected.listed[k];
     std::fprintf(stderr, "%s:%zu: rejected (%s): %s\n", r.file.c_str(), r.line,
-                 kReasonNames[static_cast<int>(r.reason)].text, r.text.c_str());
+                 kReasonNames[static_cast<int>(r.reason)].text,
+                 Escaped(r.text).c_str());
+  }
+  if (!summary_only && rejected.total > rejected.listed.size()) {
+    std::fprintf(stderr, "velt compress: %zu more rejected lines not listed\n",
+                 rejected.total - rejected.listed.size());
+  }
+  // Mostly rejected input is likely no word list at all (a binary file, the
+  // wrong encoding): better stopped than compressed into a small dictionary.
+  // A short list whose rejections were all shown is left to the reader.
+  if (!keep_going && rejected.total * 2 > candidate_lines &&
+      rejected.total > kListedRejections) {
+    std::fprintf(stderr,
+                 "velt compress: most of the input was rejected (%s of %zu "
+                 "lines); is it a word list? --keep-going compresses the "
+                 "rest anyway\n",
+                 SkippedSummary(rejected).c_str(), candidate_lines);
+    return 2;
   }
   if (words.empty()) {
     std::fprintf(stderr, "velt compress: no words to compress%s%s\n",

@@ -5,10 +5,52 @@
 #include <cstring>
 #include <vector>
 
+#include "cp1252.h"
 #include "speller.h"
 #include "velt.h"
 
 namespace velt_tool {
+
+namespace {
+
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+// Whether the text can be a dictionary word as given: false with the
+// reason. The engine would otherwise cut a long word to 63 bytes, and an
+// empty or padded word could never match a word of a text.
+bool CanBeEntry(const std::string& word, Encoding encoding, std::string* why) {
+  if (word.find_first_not_of(" \t") == std::string::npos) {
+    *why = "an empty or blank word cannot be added";
+    return false;
+  }
+  if (IsBlank(word.front()) || IsBlank(word.back())) {
+    *why = "a word cannot begin or end with a blank";
+    return false;
+  }
+  for (unsigned char b : word) {
+    if (b < 0x20 || b == 0x7F) {
+      *why = "a word cannot hold control characters";
+      return false;
+    }
+  }
+  if (encoding == Encoding::kUtf8) {
+    if (!IsValidUtf8(word)) {
+      *why = "not valid UTF-8 (use --encoding cp1252 for Windows-1252)";
+      return false;
+    }
+    if (!IsCp1252Representable(word)) {
+      *why = "has characters outside Windows-1252, which the engine uses";
+      return false;
+    }
+  }
+  if (ToEngine(word, encoding).size() > 63) {
+    *why = "longer than 63 bytes, the longest word the engine keeps";
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
 
 int DictFail(const char* verb, const std::string& file, int code) {
   std::fprintf(stderr, "velt dict %s: %s: %s\n", verb, file.c_str(),
@@ -56,11 +98,33 @@ int AddEntry(int16_t session, int16_t lex, const std::string& file,
                  letter);
     return 2;
   }
+  std::string why;
+  if (!CanBeEntry(word, encoding, &why) ||
+      (!other.empty() && !CanBeEntry(other, encoding, &why))) {
+    std::fprintf(stderr, "velt dict add: %s: %s; %s is unchanged\n",
+                 Escaped(word, word.size()).c_str(), why.c_str(), file.c_str());
+    return 2;
+  }
   const std::string engine_word = ToEngine(word, encoding);
   const int16_t rc =
       VELT_AddToLex(session, lex, engine_word.c_str(), letter,
                     engine_other.empty() ? nullptr : engine_other.c_str());
   if (rc < 0) return DictFail("add", file, rc);
+  // The engine files a possessive under its base word while it strips
+  // possessives for checking: say so rather than leave the user guessing.
+  const size_t n = engine_word.size();
+  const bool possessive =
+      (n >= 2 && engine_word[n - 2] == '\'' &&
+       (engine_word[n - 1] == 's' || engine_word[n - 1] == 'S')) ||
+      (n >= 1 && engine_word[n - 1] == '\'');
+  if (possessive && VELT_GetOption(session, VELT_OPT_STRIP_POSSESSIVES) == 1) {
+    const std::string base =
+        engine_word.substr(0, engine_word[n - 1] == '\'' ? n - 1 : n - 2);
+    std::fprintf(stderr,
+                 "velt dict add: %s was added as %s: possessives are "
+                 "checked through their base word (StripPossessives)\n",
+                 word.c_str(), FromEngine(base, encoding).c_str());
+  }
   return 0;
 }
 

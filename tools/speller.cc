@@ -99,7 +99,9 @@ std::string ErrorText(int code) {
     case VELT_ERR_BAD_FORMAT:
       return "damaged or invalid compressed lexicon";
     case VELT_ERR_LOCK_TIMEOUT:
-      return "engine lock timed out";
+      return "the engine is busy in another process";
+    case VELT_ERR_FILE_LOCKED:
+      return "the dictionary is busy in another process";
     default:
       return "error " + std::to_string(code);
   }
