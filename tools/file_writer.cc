@@ -18,10 +18,10 @@ std::string DirectoryOf(const std::string& path) {
   return path.substr(0, slash);
 }
 
-// Writes contents to a new temporary file beside target, then replaces
-// target with it.
-bool ReplaceWith(const std::string& target, const std::string& contents,
-                 std::string* error) {
+}  // namespace
+
+bool WriteFileSafely(const std::string& target, const std::string& contents,
+                     std::string* error) {
   const std::string dir = DirectoryOf(target);
   char temp[1024];
   const velt::FileHandle file =
@@ -58,8 +58,6 @@ bool ReplaceWith(const std::string& target, const std::string& contents,
   return ok;
 }
 
-}  // namespace
-
 FileState ReadFileState(const std::string& path) {
   FileState state;
   velt::FileStamp stamp;
@@ -85,14 +83,14 @@ bool SaveFileSafely(const std::string& path, const std::string& contents,
   }
   if (backup) {
     std::string backup_error;
-    if (!ReplaceWith(path + ".bak", original, &backup_error)) {
+    if (!WriteFileSafely(path + ".bak", original, &backup_error)) {
       *error = "backup " + path + ".bak not written (" + backup_error + "); " +
                path + " left as it was";
       return false;
     }
   }
   std::string write_error;
-  if (!ReplaceWith(path, contents, &write_error)) {
+  if (!WriteFileSafely(path, contents, &write_error)) {
     *error = path + " left as it was: " + write_error;
     return false;
   }

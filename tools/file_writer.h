@@ -29,6 +29,11 @@ bool SaveFileSafely(const std::string& path, const std::string& contents,
                     const std::string& original, bool backup,
                     std::string* error);
 
+// Creates path, or replaces it keeping its permission bits, with contents,
+// the same safe way. False with *error set (path is then as it was).
+bool WriteFileSafely(const std::string& path, const std::string& contents,
+                     std::string* error);
+
 // True when path can be opened for writing in place (it exists, is a file,
 // and the user may change it); the replace itself would not ask.
 bool IsWritableFile(const std::string& path);

@@ -689,21 +689,7 @@ void InteractiveChecker::HelpScreen() {
       "text unless --no-backup. Ctrl-C leaves the file as it was.",
       "",
       "Press any key to go back."};
-  term_.Clear();
-  int row = 0;
-  for (const char* line : kLines) {
-    if (row >= term_.rows()) break;
-    term_.Draw(row, 0, line, row == 0 ? Style::kTitle : Style::kNormal);
-    ++row;
-  }
-  term_.Refresh();
-  for (;;) {
-    const int key = term_.ReadKey(kPollMs);
-    if (PendingStopSignal() != 0 || (key != kKeyNone && key != kKeyResize)) {
-      break;
-    }
-  }
-  term_.Clear();
+  term_.ShowPage(kLines, std::size(kLines));
 }
 
 void InteractiveChecker::Draw() {
@@ -894,10 +880,6 @@ void InteractiveChecker::DrawPanel(int top) {
 }
 
 int InteractiveChecker::DrawKeys(int row, bool draw) {
-  struct KeyHelp {
-    const char* key;
-    const char* what;
-  };
   static constexpr KeyHelp kProblemKeys[] = {
       {"?", "help"},       {"1-0", "use"},      {"Spc/i", "ignore"},
       {"I", "ignore all"}, {"a", "add"},        {"Tab", "dictionary"},
@@ -908,27 +890,7 @@ int InteractiveChecker::DrawKeys(int row, bool draw) {
       {"?", "help"}, {"u", "undo"}, {"x", "save+exit"}, {"q", "quit"}};
   const KeyHelp* keys = at_end_ ? kEndKeys : kProblemKeys;
   const size_t count = at_end_ ? std::size(kEndKeys) : std::size(kProblemKeys);
-  const int cols = term_.cols();
-  int rows_used = 1;
-  int col = 0;
-  for (size_t k = 0; k < count; ++k) {
-    const int width =
-        static_cast<int>(std::strlen(keys[k].key) + std::strlen(keys[k].what)) +
-        1;
-    if (col > 0 && col + width > cols) {
-      if (rows_used == key_rows_ && draw) break;
-      ++rows_used;
-      col = 0;
-    }
-    if (draw) {
-      const int r = row + rows_used - 1;
-      const int used = term_.Draw(r, col, keys[k].key, Style::kKey);
-      term_.Draw(r, col + used + 1, keys[k].what, Style::kNormal,
-                 cols - col - used - 1);
-    }
-    col += width + 2;
-  }
-  return rows_used;
+  return term_.DrawKeys(row, keys, count, key_rows_, draw);
 }
 
 }  // namespace

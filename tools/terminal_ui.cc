@@ -244,6 +244,46 @@ void Terminal::MoveCursor(int row, int col) { wmove(stdscr, row, col); }
 void Terminal::ShowCursor(bool on) { curs_set(on ? 1 : 0); }
 void Terminal::Refresh() { wrefresh(stdscr); }
 
+int Terminal::DrawKeys(int row, const KeyHelp* keys, size_t count, int max_rows,
+                       bool draw) {
+  int rows_used = 1;
+  int col = 0;
+  for (size_t k = 0; k < count; ++k) {
+    const int width = static_cast<int>(std::string_view(keys[k].key).size() +
+                                       std::string_view(keys[k].what).size()) +
+                      1;
+    if (col > 0 && col + width > COLS) {
+      if (rows_used == max_rows && draw) break;
+      ++rows_used;
+      col = 0;
+    }
+    if (draw) {
+      const int r = row + rows_used - 1;
+      const int used = Draw(r, col, keys[k].key, Style::kKey);
+      Draw(r, col + used + 1, keys[k].what, Style::kNormal,
+           COLS - col - used - 1);
+    }
+    col += width + 2;
+  }
+  return rows_used;
+}
+
+void Terminal::ShowPage(const char* const* lines, size_t count) {
+  Clear();
+  for (size_t k = 0; k < count && static_cast<int>(k) < LINES; ++k) {
+    Draw(static_cast<int>(k), 0, lines[k],
+         k == 0 ? Style::kTitle : Style::kNormal);
+  }
+  Refresh();
+  for (;;) {
+    const int key = ReadKey(100);
+    if (PendingStopSignal() != 0 || (key != kKeyNone && key != kKeyResize)) {
+      break;
+    }
+  }
+  Clear();
+}
+
 bool Terminal::EditLine(int row, std::string_view prompt, std::string* text) {
   std::u32string line = DecodeUtf8(*text);
   size_t cursor = line.size();
@@ -342,6 +382,9 @@ int Terminal::Ask(int row, std::string_view question, std::string_view accepted,
     const int key = ReadKey(100);
     if (PendingStopSignal() != 0) return 0;
     if (key == kKeyEscape) return escape_result;
+    if (key == kKeyEnter && accepted.find('\r') != std::string_view::npos) {
+      return '\r';
+    }
     if (key > 0 && key < 0x80 &&
         accepted.find(static_cast<char>(key)) != std::string_view::npos) {
       return key;
@@ -368,6 +411,8 @@ int Terminal::DrawChar(int, int, char32_t, Style) { return 0; }
 void Terminal::MoveCursor(int, int) {}
 void Terminal::ShowCursor(bool) {}
 void Terminal::Refresh() {}
+int Terminal::DrawKeys(int, const KeyHelp*, size_t, int, bool) { return 1; }
+void Terminal::ShowPage(const char* const*, size_t) {}
 bool Terminal::EditLine(int, std::string_view, std::string*) { return false; }
 int Terminal::Ask(int, std::string_view, std::string_view, int) { return 0; }
 

@@ -5,6 +5,7 @@
 #ifndef VELT_TOOLS_TERMINAL_UI_H_
 #define VELT_TOOLS_TERMINAL_UI_H_
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -41,6 +42,12 @@ int PendingStopSignal();
 // Ends the process as the signal would have, after the terminal is restored.
 [[noreturn]] void DieOfSignal(int signal_number);
 
+// One key of a key list: the key as shown and what it does.
+struct KeyHelp {
+  const char* key;
+  const char* what;
+};
+
 class Terminal {
  public:
   Terminal() = default;
@@ -75,12 +82,22 @@ class Terminal {
   void ShowCursor(bool on);
   void Refresh();
 
+  // Lays the keys out from row on at most max_rows rows (as many to a row
+  // as fit); draws them only when draw. Returns the rows the whole list
+  // needs.
+  int DrawKeys(int row, const KeyHelp* keys, size_t count, int max_rows,
+               bool draw);
+  // Shows the lines on a clear screen (the first as a title) until a key
+  // is pressed or a stop signal is pending.
+  void ShowPage(const char* const* lines, size_t count);
+
   // Edits a line on the given row after the prompt (UTF-8); text holds the
   // initial value and receives the result. Enter confirms (true); Escape,
   // Ctrl-G or a stop signal cancels (false).
   bool EditLine(int row, std::string_view prompt, std::string* text);
   // Shows the question on the row and waits for one of the keys in accepted
-  // (ASCII); Escape gives escape_result. A stop signal gives 0.
+  // (ASCII; '\r' stands for Enter); Escape gives escape_result. A stop
+  // signal gives 0.
   int Ask(int row, std::string_view question, std::string_view accepted,
           int escape_result);
 
