@@ -415,7 +415,8 @@ VELT_API int16_t VELT_CALL VELT_CheckCtrlDlgTmplt(
     VELT_Module templates, const char* check_dialog,
     const char* dictionaries_dialog, const char* options_dialog,
     const char* new_dictionary_dialog);
-/* The dictionaries dialog. */
+/* The dictionaries dialog: the words of the user dictionaries and the list
+ * of dictionary files, changed at once; returns 0 when it closes. */
 VELT_API int16_t VELT_CALL VELT_EditLexDlg(VELT_Window owner);
 VELT_API int16_t VELT_CALL VELT_EditLexDlgTmplt(
     VELT_Window owner, VELT_Module templates, const char* dictionaries_dialog,
@@ -440,6 +441,10 @@ VELT_API intptr_t VELT_CALL SpellCheckDlgProc(VELT_Window dialog,
                                               intptr_t lparam);
 VELT_API intptr_t VELT_CALL OptionsDlgProc(VELT_Window dialog, uint32_t message,
                                            uintptr_t wparam, intptr_t lparam);
+VELT_API intptr_t VELT_CALL EditLexDlgProc(VELT_Window dialog, uint32_t message,
+                                           uintptr_t wparam, intptr_t lparam);
+VELT_API intptr_t VELT_CALL NewLexDlgProc(VELT_Window dialog, uint32_t message,
+                                          uintptr_t wparam, intptr_t lparam);
 /* A message for every child window: SndMsgEnumCb is the child-enumeration
  * callback whose parameter points to one of these; it sends the message to
  * one child and returns 1 so that the enumeration goes on. */

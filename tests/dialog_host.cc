@@ -93,6 +93,22 @@ bool Driver::WaitText(HWND dialog, int id, const std::string& expected,
               "\", not \"" + expected + "\"");
 }
 
+bool Driver::WaitItems(HWND dialog, int id,
+                       const std::vector<std::string>& items,
+                       DWORD timeout_ms) {
+  const DWORD start = GetTickCount();
+  std::vector<std::string> now;
+  while (GetTickCount() - start < timeout_ms) {
+    if (!IsWindow(dialog)) break;
+    now = ListItems(dialog, id, true);
+    if (now == items) return true;
+    Sleep(20);
+  }
+  std::string listed;
+  for (const std::string& item : now) listed += " \"" + item + "\"";
+  return Fail("list " + std::to_string(id) + " holds" + listed);
+}
+
 std::string Driver::Text(HWND window) {
   if (window == nullptr) return "<no control>";
   const LRESULT length = Send(window, WM_GETTEXTLENGTH, 0, 0);
@@ -172,6 +188,37 @@ bool Driver::Check(HWND dialog, int id, bool on) {
   HWND box = GetDlgItem(dialog, id);
   if (box == nullptr) return Fail("no control " + std::to_string(id));
   Send(box, BM_SETCHECK, on ? BST_CHECKED : BST_UNCHECKED, 0);
+  return true;
+}
+
+bool Driver::SetText(HWND dialog, int id, const std::string& text, bool combo) {
+  HWND control = GetDlgItem(dialog, id);
+  if (control == nullptr) return Fail("no control " + std::to_string(id));
+  Send(control, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
+  if (combo) {
+    PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(id, CBN_EDITCHANGE),
+                 reinterpret_cast<LPARAM>(control));
+    Sleep(30);
+  }
+  return true;
+}
+
+bool Driver::ChooseFile(const char* caption, const std::string& path) {
+  HWND dialog = WaitDialog(caption);
+  if (dialog == nullptr) return false;
+  // The file-name field: a combo box in the Explorer-style dialog (cmb13),
+  // an edit field in the older one (edt1).
+  HWND name = GetDlgItem(dialog, 0x47c);
+  if (name == nullptr) name = GetDlgItem(dialog, 0x480);
+  if (name == nullptr) return Fail("no file-name field");
+  Send(name, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(path.c_str()));
+  PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED),
+               reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDOK)));
+  const DWORD start = GetTickCount();
+  while (IsWindow(dialog) && IsWindowVisible(dialog)) {
+    if (GetTickCount() - start > 10000) return Fail("file dialog stayed");
+    Sleep(20);
+  }
   return true;
 }
 

@@ -29,6 +29,9 @@ class Driver {
   // Waits until the control's text is expected.
   bool WaitText(HWND dialog, int id, const std::string& expected,
                 DWORD timeout_ms = 10000);
+  // Waits until a combo box lists exactly these items.
+  bool WaitItems(HWND dialog, int id, const std::vector<std::string>& items,
+                 DWORD timeout_ms = 10000);
   std::string Text(HWND window);
   std::string ItemText(HWND dialog, int id) {
     return Text(GetDlgItem(dialog, id));
@@ -49,6 +52,11 @@ class Driver {
   bool SelectItem(HWND dialog, int id, int index, bool combo);
   bool DoubleClickItem(HWND dialog, int id, int index);
   bool Check(HWND dialog, int id, bool on);
+  // Puts text into a control as typing over its whole text does (an edit
+  // field of a combo box raises its edit-change notification).
+  bool SetText(HWND dialog, int id, const std::string& text, bool combo);
+  // Answers the system's file dialog of this caption with a path.
+  bool ChooseFile(const char* caption, const std::string& path);
 
   bool Fail(const std::string& what);
   void CancelEverything();

@@ -677,4 +677,189 @@ TEST_F(OptionsScenarioTest, OptionsFromTheCheckDialogKeepTheWordOnShow) {
   EXPECT_EQ(text, "the cat");
 }
 
+// ---- Dictionaries ------------------------------------------------------
+
+constexpr const char* kDictionaries = "Dictionaries";
+
+class DictionariesScenarioTest : public DialogScenarioTest {
+ protected:
+  void SetUp() override {
+    DialogScenarioTest::SetUp();
+    WriteTlx("user.tlx", {"teh\tathe", "zorb"});
+    {
+      std::ofstream british(Path("second.tlx"), std::ios::binary);
+      british << "#LID 25202\r\ncolour\r\n";  // 0x6272: British English
+    }
+    ASSERT_EQ(VELT_SetUserLexFiles("user.tlx,second.tlx"), 0);
+  }
+  long RunDictionaries(const std::function<void(Driver&)>& script) {
+    return RunDriven([&] { return static_cast<long>(VELT_EditLexDlg(host_)); },
+                     script);
+  }
+  bool FileHas(const std::string& name, const std::string& line) const {
+    return ReadFile(name).find(line + "\r\n") != std::string::npos ||
+           ReadFile(name).find(line + "\n") != std::string::npos;
+  }
+};
+
+TEST_F(DictionariesScenarioTest, WordsAreListedAddedEditedAndRemoved) {
+  const long result = RunDictionaries([&](Driver& d) {
+    HWND dialog = d.WaitDialog(kDictionaries);
+    DRIVE(d, dialog != nullptr);
+    DRIVE(d, d.ListItems(dialog, IDC_DICT_FILES, true) ==
+                 std::vector<std::string>({"user.tlx", "second.tlx"}));
+    DRIVE(d, d.ListItems(dialog, IDC_DICT_WORDS, true) ==
+                 std::vector<std::string>({"teh", "zorb"}));
+    DRIVE(d, d.ItemText(dialog, IDC_DICT_ACTION) ==
+                 "Auto change (use case of other word)");
+    DRIVE(d, d.ItemText(dialog, IDC_DICT_OTHER_WORD) == "the");
+    DRIVE(d, d.ItemText(dialog, IDC_DICT_LANGUAGE) == "American English");
+    // A new word, excluded.
+    DRIVE(d, d.SetText(dialog, IDC_DICT_WORDS, "newword", true));
+    DRIVE(d, d.SetText(dialog, IDC_DICT_OTHER_WORD, "", false));
+    DRIVE(d, d.SelectItem(dialog, IDC_DICT_ACTION, 5, true));
+    DRIVE(d, d.Click(dialog, IDC_DICT_ADD_WORD));
+    DRIVE(d, d.WaitItems(dialog, IDC_DICT_WORDS, {"newword", "teh", "zorb"}));
+    // teh becomes a conditional change to tea.
+    DRIVE(d, d.SelectItem(dialog, IDC_DICT_WORDS, 1, true));
+    DRIVE(d, d.WaitText(dialog, IDC_DICT_OTHER_WORD, "the"));
+    DRIVE(d, d.SelectItem(dialog, IDC_DICT_ACTION, 2, true));
+    DRIVE(d, d.SetText(dialog, IDC_DICT_OTHER_WORD, "tea", false));
+    DRIVE(d, d.Click(dialog, IDC_DICT_ADD_WORD));
+    DRIVE(d, d.WaitText(dialog, IDC_DICT_OTHER_WORD, "tea"));
+    DRIVE(d, d.ItemText(dialog, IDC_DICT_ACTION) ==
+                 "Conditionally change (use case of other word)");
+    // The newer entry of teh comes first and is the one the checker finds.
+    DRIVE(d, d.WaitItems(dialog, IDC_DICT_WORDS,
+                         {"newword", "teh", "teh", "zorb"}));
+    // zorb goes.
+    DRIVE(d, d.SelectItem(dialog, IDC_DICT_WORDS, 3, true));
+    DRIVE(d, d.WaitText(dialog, IDC_DICT_ACTION, "Ignore (skip)"));
+    DRIVE(d, d.ItemText(dialog, IDC_DICT_WORDS) == "zorb");
+    DRIVE(d, d.Click(dialog, IDC_DICT_DELETE_WORD));
+    DRIVE(d, d.WaitItems(dialog, IDC_DICT_WORDS, {"newword", "teh", "teh"}));
+    // The other file shows its own words and language.
+    DRIVE(d, d.SelectItem(dialog, IDC_DICT_FILES, 1, true));
+    DRIVE(d, d.WaitText(dialog, IDC_DICT_WORDS, "colour"));
+    DRIVE(d, d.ItemText(dialog, IDC_DICT_LANGUAGE) == "British English");
+    DRIVE(d, d.Click(dialog, IDC_VELT_CANCEL));
+  });
+  EXPECT_EQ(result, 0);
+  EXPECT_TRUE(FileHas("user.tlx", "newword\te"));
+  EXPECT_TRUE(FileHas("user.tlx", "teh\tctea"));
+  EXPECT_EQ(ReadFile("user.tlx").find("zorb"), std::string::npos);
+  EXPECT_TRUE(g_messages.empty());
+}
+
+TEST_F(DictionariesScenarioTest, ExportThenImportThroughTheFileDialogs) {
+  {
+    std::ofstream list(Path("import.txt"), std::ios::binary);
+    list << "alpha-beta\n# a note\n" << std::string(85, 'q') << "\n";
+  }
+  const std::string exported = Path("exported.txt");
+  const std::string imported = Path("import.txt");
+  const long result = RunDictionaries([&](Driver& d) {
+    HWND dialog = d.WaitDialog(kDictionaries);
+    DRIVE(d, dialog != nullptr);
+    DRIVE(d, d.Click(dialog, IDC_DICT_EXPORT));
+    DRIVE(d, d.ChooseFile("Export Dictionary", exported));
+    DRIVE(d, d.Click(dialog, IDC_DICT_IMPORT));
+    DRIVE(d, d.ChooseFile("Import Dictionary", imported));
+    // 85 letters are read as 80 and 4; the lexicon keeps 63 of the 80.
+    DRIVE(d, d.WaitItems(dialog, IDC_DICT_WORDS,
+                         {"alpha", "beta", "qqqq", std::string(63, 'q'), "teh",
+                          "zorb"}));
+    DRIVE(d, d.Click(dialog, IDC_VELT_CANCEL));
+  });
+  EXPECT_EQ(result, 0);
+  EXPECT_EQ(ReadFile("exported.txt"), "teh\tathe\r\nzorb\ti\r\n");
+  EXPECT_TRUE(FileHas("user.tlx", "alpha\ti"));
+  EXPECT_TRUE(FileHas("user.tlx", "beta\ti"));
+  EXPECT_EQ(ReadFile("user.tlx").find("note"), std::string::npos);
+  EXPECT_TRUE(g_messages.empty());
+}
+
+TEST_F(DictionariesScenarioTest, FilesAreAddedCreatedAndRemovedInTheProfile) {
+  WriteTlx("extra.tlx", {"extraword"});
+  const std::string extra = Path("extra.tlx");
+  const long result = RunDictionaries([&](Driver& d) {
+    HWND dialog = d.WaitDialog(kDictionaries);
+    DRIVE(d, dialog != nullptr);
+    // Remove second.tlx (the file stays on disk).
+    DRIVE(d, d.SelectItem(dialog, IDC_DICT_FILES, 1, true));
+    DRIVE(d, d.Click(dialog, IDC_DICT_REMOVE_FILE));
+    DRIVE(d, d.WaitText(dialog, IDC_DICT_FILES, "user.tlx"));
+    // Add extra.tlx through the open-file dialog.
+    DRIVE(d, d.Click(dialog, IDC_DICT_ADD_FILE));
+    DRIVE(d, d.ChooseFile("Add Dictionary File", extra));
+    DRIVE(d, d.WaitText(dialog, IDC_DICT_FILES, "extra.tlx"));
+    DRIVE(d, d.WaitText(dialog, IDC_DICT_WORDS, "extraword"));
+    // A new British dictionary through the new-dictionary dialog.
+    DRIVE(d, d.Click(dialog, IDC_DICT_NEW_FILE));
+    HWND fresh = d.WaitDialog("New Dictionary");
+    DRIVE(d, fresh != nullptr);
+    DRIVE(d, d.ListItems(fresh, IDC_NEWLEX_LANGUAGE, true).size() == 20);
+    DRIVE(d, d.ItemText(fresh, IDC_NEWLEX_LANGUAGE) == "Any");
+    DRIVE(d, d.SetText(fresh, IDC_NEWLEX_NAME, "fresh", false));
+    DRIVE(d, d.SelectItem(fresh, IDC_NEWLEX_LANGUAGE, 2, true));
+    DRIVE(d, d.Click(fresh, IDC_VELT_OK));
+    DRIVE(d, d.WaitText(dialog, IDC_DICT_FILES, "fresh.TLX"));
+    DRIVE(d, d.ListItems(dialog, IDC_DICT_WORDS, true).empty());
+    // A second one of the same name cannot be created.
+    DRIVE(d, d.Click(dialog, IDC_DICT_NEW_FILE));
+    fresh = d.WaitDialog("New Dictionary");
+    DRIVE(d, fresh != nullptr);
+    DRIVE(d, d.SetText(fresh, IDC_NEWLEX_NAME, "fresh", false));
+    DRIVE(d, d.Click(fresh, IDC_VELT_OK));
+    DRIVE(d, d.WaitDialog(kDictionaries) == dialog);
+    DRIVE(d, d.ListItems(dialog, IDC_DICT_FILES, true).size() == 3);
+    DRIVE(d, d.Click(dialog, IDC_VELT_CANCEL));
+  });
+  EXPECT_EQ(result, 0);
+  EXPECT_TRUE(std::filesystem::exists(Path("fresh.TLX")));
+  EXPECT_TRUE(std::filesystem::exists(Path("second.tlx")));
+  EXPECT_EQ(Profile("UserLexFiles"),
+            Path("user.tlx") + "," + extra + "," + Path("fresh.TLX"));
+  ASSERT_EQ(g_messages.size(), 1u);
+  EXPECT_NE(g_messages[0].find("Can't create dictionary"), std::string::npos);
+}
+
+TEST_F(DictionariesScenarioTest, WithoutUserDictionariesOnlyFilesCanBeAdded) {
+  ASSERT_EQ(VELT_SetUserLexFiles(""), 0);
+  const long result = RunDictionaries([](Driver& d) {
+    HWND dialog = d.WaitDialog(kDictionaries);
+    DRIVE(d, dialog != nullptr);
+    DRIVE(d, d.ListItems(dialog, IDC_DICT_FILES, true).empty());
+    DRIVE(d, d.ItemText(dialog, IDC_DICT_ACTION) == "Ignore (skip)");
+    for (int id : {IDC_DICT_ADD_WORD, IDC_DICT_DELETE_WORD, IDC_DICT_IMPORT,
+                   IDC_DICT_EXPORT, IDC_DICT_REMOVE_FILE}) {
+      DRIVE(d, !d.Enabled(dialog, id));
+    }
+    DRIVE(d, d.Enabled(dialog, IDC_DICT_ADD_FILE));
+    DRIVE(d, d.Enabled(dialog, IDC_DICT_NEW_FILE));
+    DRIVE(d, d.Click(dialog, IDC_VELT_CANCEL));
+  });
+  EXPECT_EQ(result, 0);
+}
+
+TEST_F(DictionariesScenarioTest, DictionariesFromTheCheckDialogFeedItsAddList) {
+  std::string text = "blorp cat";
+  const long result = CheckBlock(&text, 64, 0, [](Driver& d) {
+    HWND dialog = d.WaitDialog(kCheck);
+    DRIVE(d, dialog != nullptr);
+    DRIVE(d, WaitWord(d, dialog, "blorp"));
+    DRIVE(d, d.Click(dialog, IDC_CHECK_DICTIONARIES));
+    HWND dictionaries = d.WaitDialog(kDictionaries);
+    DRIVE(d, dictionaries != nullptr);
+    DRIVE(d, d.SelectItem(dictionaries, IDC_DICT_FILES, 1, true));
+    DRIVE(d, d.Click(dictionaries, IDC_DICT_REMOVE_FILE));
+    DRIVE(d, d.Click(dictionaries, IDC_VELT_CANCEL));
+    DRIVE(d, d.WaitDialog(kCheck) == dialog);
+    DRIVE(d, d.ListItems(dialog, IDC_CHECK_ADD_TO, true) ==
+                 std::vector<std::string>({"user.tlx"}));
+    DRIVE(d, d.Click(dialog, IDC_VELT_CANCEL));
+  });
+  EXPECT_EQ(result, VELT_ERR_CANCELED);
+}
+
 }  // namespace

@@ -327,6 +327,17 @@ void OnOptions(HWND dialog) {
   UpdateCheckButtons(dialog);
 }
 
+void OnDictionaries(HWND dialog) {
+  const CheckDialogParams* p = g_check.params;
+  DictionariesDialogParams dictionaries = {p->checker, p->templateInstance,
+                                           p->newDictionaryTemplate};
+  RunDictionariesDialog(
+      dialog, TemplateModule(p->templateInstance, p->dictionariesTemplate),
+      TemplateName(p->dictionariesTemplate, "EditLexDlg"), &dictionaries);
+  FillAddWordsList(dialog);
+  UpdateCheckButtons(dialog);
+}
+
 BOOL OnInitDialog(HWND dialog, CheckDialogParams* params) {
   g_check.params = params;
   g_check.doubled = false;
@@ -408,6 +419,9 @@ void OnCommand(HWND dialog, int id, int code) {
       break;
     case IDC_CHECK_OPTIONS:
       OnOptions(dialog);
+      break;
+    case IDC_CHECK_DICTIONARIES:
+      OnDictionaries(dialog);
       break;
     case IDC_VELT_HELP:
       OpenHelp(dialog, VELT_HELP_CHECK);

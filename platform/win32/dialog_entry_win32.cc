@@ -143,6 +143,26 @@ VELT_API int16_t VELT_CALL VELT_CheckCtrlDlg(VELT_Window owner,
                                 nullptr, nullptr, nullptr, nullptr);
 }
 
+VELT_API int16_t VELT_CALL VELT_EditLexDlgTmplt(
+    VELT_Window owner, VELT_Module templates, const char* dictionaries_dialog,
+    const char* new_dictionary_dialog) {
+  if (dialogActive) return VELT_ERR_BUSY;
+  velt::LoadSettings();
+  velt::DictionariesDialogParams params = {
+      &sharedContext, static_cast<HINSTANCE>(templates), new_dictionary_dialog};
+  const INT_PTR result = velt::RunTopDialog(
+      velt::TemplateModule(static_cast<HINSTANCE>(templates),
+                           dictionaries_dialog),
+      velt::TemplateName(dictionaries_dialog, "EditLexDlg"),
+      static_cast<HWND>(owner), velt::DictionariesDialogProc, &params);
+  return static_cast<int16_t>(velt::MapDialogResult(
+      static_cast<int32_t>(result), velt::VELTU_GetSid(&sharedContext)));
+}
+
+VELT_API int16_t VELT_CALL VELT_EditLexDlg(VELT_Window owner) {
+  return VELT_EditLexDlgTmplt(owner, velt::EngineModule(), nullptr, nullptr);
+}
+
 VELT_API int16_t VELT_CALL VELT_OptionsDlgTmplt(VELT_Window owner,
                                                 VELT_Module templates,
                                                 const char* options_dialog) {

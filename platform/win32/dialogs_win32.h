@@ -52,6 +52,21 @@ INT_PTR CALLBACK CheckDialogProc(HWND dialog, UINT message, WPARAM wparam,
                                  LPARAM lparam);
 INT_PTR CALLBACK OptionsDialogProc(HWND dialog, UINT message, WPARAM wparam,
                                    LPARAM lparam);
+INT_PTR CALLBACK DictionariesDialogProc(HWND dialog, UINT message,
+                                        WPARAM wparam, LPARAM lparam);
+INT_PTR CALLBACK NewLexDialogProc(HWND dialog, UINT message, WPARAM wparam,
+                                  LPARAM lparam);
+
+// What the dictionaries dialog shares with the new-dictionary dialog it
+// opens: the font and brush, and the new dictionary's path and language
+// (read after the new-dictionary dialog ends with 0).
+struct LexDialogShared {
+  HFONT font;
+  HBRUSH brush;
+  char newPath[kLexPathSize];
+  uint16_t newLanguage;
+};
+extern LexDialogShared lexDialogShared;
 
 // Sends a message to every child window of window, recursively.
 void SendToChildren(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
@@ -89,6 +104,8 @@ int32_t RunCheckDialog(CheckDialogParams* params, HWND owner, char* text,
 // The nested runs the check dialog starts; -1 when the dialog cannot be made.
 INT_PTR RunOptionsDialog(HWND owner, HINSTANCE module, const char* name,
                          CheckContext* checker);
+INT_PTR RunDictionariesDialog(HWND owner, HINSTANCE module, const char* name,
+                              DictionariesDialogParams* params);
 
 }  // namespace velt
 
