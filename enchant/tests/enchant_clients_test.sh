@@ -76,7 +76,7 @@ for code in "${!tags[@]}"; do
     fail "$tag listed without velt${code}2.clx"
   fi
 done
-[[ $code ]] && ((offered >= 1)) || fail "no dictionary offered"
+((offered >= 1)) || fail "no dictionary offered"
 if [[ -f $dictionaries/veltfr2.clx ]]; then
   grep -qx 'fr_CA (velt)' <<<"$dicts" || fail "fr_CA is not listed"
 fi
