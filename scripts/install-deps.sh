@@ -17,7 +17,7 @@ VELT_TOOL_PACKAGES="cmake g++ make wamerican libncurses-dev scowl"
 
 VELT_PACKAGES="$VELT_TOOL_PACKAGES googletest libgtest-dev libgmock-dev
   libbenchmark-dev g++-mingw-w64-i686-posix mingw-w64-i686-dev wine
-  wine32:i386 xvfb xauth clang libclang-rt-14-dev clang-format
+  wine32:i386 xvfb xauth imagemagick clang libclang-rt-14-dev clang-format
   wbritish wfrench emacs-nox libhunspell-dev libaspell-dev libnuspell-dev hunspell-en-us
   aspell aspell-en pkg-config libenchant-2-dev enchant-2 python3-enchant
   hyperfine tmux lintian"
