@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "text/char_class.h"
 #include "text/string_util.h"
 #include "text/typo_score.h"
 #include "velt.h"
@@ -84,6 +85,19 @@ void FoldDrop(FoldIndex* fold) {
   *fold = FoldIndex{};
 }
 
+// The first 8 bytes of word (case-folded when fold is set) as a number
+// whose order is theirs under Str_Compare (Str_CompareNoCase when folded);
+// shorter words are padded with NUL bytes.
+uint64_t PrefixKey(const char* word, bool fold) {
+  uint64_t key = 0;
+  int i = 0;
+  for (; i < 8 && word[i] != '\0'; ++i) {
+    const char c = fold ? ToLower(word[i]) : word[i];
+    key = (key << 8) | static_cast<uint8_t>(c);
+  }
+  return key << (8 * (8 - i));
+}
+
 bool FoldBuild(const TempLex* lex, FoldIndex* fold) {
   FoldDrop(fold);
   const int32_t n = lex->entries.count;
@@ -96,8 +110,30 @@ bool FoldBuild(const TempLex* lex, FoldIndex* fold) {
     FoldDrop(fold);
     return false;
   }
-  for (int32_t i = 0; i < n; ++i) fold->words[i] = EntryAt(lex, i)->word;
-  std::sort(fold->words, fold->words + n, FoldLess);
+  // Sorted by a folded 8-byte prefix held beside each pointer, so that most
+  // comparisons touch no word: comparing through the pointers made the sort
+  // of a large dictionary wait on memory for every step.
+  struct Keyed {
+    uint64_t key;
+    const char* word;
+  };
+  Keyed* keyed = static_cast<Keyed*>(
+      std::malloc(static_cast<size_t>(n > 0 ? n : 1) * sizeof(Keyed)));
+  if (keyed != nullptr) {
+    for (int32_t i = 0; i < n; ++i) {
+      const char* word = EntryAt(lex, i)->word;
+      keyed[i] = {PrefixKey(word, true), word};
+    }
+    std::sort(keyed, keyed + n, [](const Keyed& a, const Keyed& b) {
+      if (a.key != b.key) return a.key < b.key;
+      return FoldLess(a.word, b.word);
+    });
+    for (int32_t i = 0; i < n; ++i) fold->words[i] = keyed[i].word;
+    std::free(keyed);
+  } else {
+    for (int32_t i = 0; i < n; ++i) fold->words[i] = EntryAt(lex, i)->word;
+    std::sort(fold->words, fold->words + n, FoldLess);
+  }
   fold->count = n;
   fold->capacity = capacity;
   fold->valid = true;
@@ -312,39 +348,36 @@ int16_t TempLex_Append(TempLex* lex, const char* word, int16_t action,
 }
 
 int16_t TempLex_FinishAppend(TempLex* lex) {
+  auto* first = static_cast<LexEntry*>(lex->entries.records);
   const int32_t n = lex->entries.count;
-  auto* order = static_cast<LexEntry*>(
-      std::malloc(static_cast<size_t>(n > 0 ? n : 1) * sizeof(LexEntry)));
-  auto* seq = static_cast<int32_t*>(
-      std::malloc(static_cast<size_t>(n > 0 ? n : 1) * sizeof(int32_t)));
-  if (order == nullptr || seq == nullptr) {
-    std::free(order);
-    std::free(seq);
-    // Sorted the slow way, in place, so that the lexicon stays correct.
-    for (int32_t i = 1; i < n; ++i) {
-      LexEntry moving = *EntryAt(lex, i);
-      int32_t j = i;
-      while (j > 0 &&
-             Str_Compare(EntryAt(lex, j - 1)->word, moving.word) >= 0) {
-        *EntryAt(lex, j) = *EntryAt(lex, j - 1);
-        --j;
-      }
-      *EntryAt(lex, j) = moving;
+  // Ascending words; among equal words the one appended last first, as
+  // TempLex_Add puts a new word before its equals. Sorted by an 8-byte
+  // prefix kept beside each entry (see FoldBuild).
+  struct Keyed {
+    uint64_t key;
+    int32_t seq;
+    LexEntry entry;
+  };
+  Keyed* keyed = static_cast<Keyed*>(
+      std::malloc(static_cast<size_t>(n > 0 ? n : 1) * sizeof(Keyed)));
+  if (keyed == nullptr) {
+    std::reverse(first, first + n);
+    std::stable_sort(first, first + n,
+                     [](const LexEntry& a, const LexEntry& b) {
+                       return Str_Compare(a.word, b.word) < 0;
+                     });
+  } else {
+    for (int32_t i = 0; i < n; ++i) {
+      keyed[i] = {PrefixKey(first[i].word, false), i, first[i]};
     }
-    FoldSync(lex);
-    return VELT_ERR_NO_MEMORY;
+    std::sort(keyed, keyed + n, [](const Keyed& a, const Keyed& b) {
+      if (a.key != b.key) return a.key < b.key;
+      const int c = Str_Compare(a.entry.word, b.entry.word);
+      return c != 0 ? c < 0 : a.seq > b.seq;
+    });
+    for (int32_t i = 0; i < n; ++i) first[i] = keyed[i].entry;
+    std::free(keyed);
   }
-  for (int32_t i = 0; i < n; ++i) seq[i] = i;
-  // Ascending words; among equal words the later one first, as TempLex_Add
-  // puts a new word before its equals.
-  std::sort(seq, seq + n, [lex](int32_t a, int32_t b) {
-    const int c = Str_Compare(EntryAt(lex, a)->word, EntryAt(lex, b)->word);
-    return c != 0 ? c < 0 : a > b;
-  });
-  for (int32_t i = 0; i < n; ++i) order[i] = *EntryAt(lex, seq[i]);
-  for (int32_t i = 0; i < n; ++i) *EntryAt(lex, i) = order[i];
-  std::free(order);
-  std::free(seq);
   return FoldBuild(lex, &lex->fold) ? 0 : VELT_ERR_NO_MEMORY;
 }
 
