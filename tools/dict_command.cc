@@ -7,6 +7,7 @@
 
 #include "cli_options.h"
 #include "commands.h"
+#include "dict_editor.h"
 #include "dict_verbs.h"
 #include "profile_dict.h"
 #include "speller.h"
@@ -94,6 +95,9 @@ int PrintInfo(int16_t session, int16_t lex, const std::string& file) {
 }  // namespace
 
 int RunDict(const char* argv0, int argc, char** argv) {
+  if (argc > 1 && std::string(argv[1]) == "edit") {
+    return RunDictEdit(argv0, argc - 1, argv + 1);
+  }
   (void)argv0;
   Encoding encoding = Encoding::kUtf8;
   std::string language = "am";

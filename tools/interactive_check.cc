@@ -179,7 +179,8 @@ class InteractiveChecker : public velt::TextMirror {
     message_ = std::move(text);
     message_style_ = style;
   }
-  void Idle();
+  // Counts on while no key comes; true when the count on screen changed.
+  bool Idle();
   void RestartCount();
   // The terminal's text is Unicode whatever the file's encoding is.
   static std::string Utf8(std::string_view cp1252) {
@@ -270,6 +271,7 @@ InteractiveChecker::FileOutcome InteractiveChecker::CheckFile(
   }
   at_end_ = false;
   Next next = Next::kWalk;
+  bool redraw = true;
   for (;;) {
     if (PendingStopSignal() != 0) return FileOutcome::kQuit;
     if (next == Next::kWalk) {
@@ -294,10 +296,13 @@ InteractiveChecker::FileOutcome InteractiveChecker::CheckFile(
       ShowProblem(walk.result);
       next = Next::kStay;
     }
-    Draw();
+    // The screen is drawn again only when something on it changed: a key,
+    // a resize, or the count of problems left.
+    if (redraw) Draw();
+    redraw = true;
     const int key = term_.ReadKey(kPollMs);
     if (key == kKeyNone) {
-      Idle();
+      redraw = Idle();
       continue;
     }
     if (key == kKeyResize || key == 12) {  // Ctrl-L redraws too
@@ -354,8 +359,11 @@ void InteractiveChecker::RestartCount() {
                  velt::VELTU_GetAutoCorrect(ctx_) != 0);
 }
 
-void InteractiveChecker::Idle() {
-  if (!at_end_ && counter_.running()) counter_.Step(kCountSliceMs);
+bool InteractiveChecker::Idle() {
+  if (at_end_ || !counter_.running()) return false;
+  const int64_t before = counter_.count();
+  const bool complete = counter_.Step(kCountSliceMs);
+  return complete || counter_.count() != before;
 }
 
 Next InteractiveChecker::HandleKey(int key) {
