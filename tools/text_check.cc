@@ -1,0 +1,223 @@
+// The tool's checking pass: mask what is not to be checked, report the words
+// the engine cannot hold, and let the engine's block walk do the rest on the
+// masked text, whose offsets are still the columns of the input.
+#include "text_check.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "cp1252.h"
+#include "velt.h"
+
+namespace velt_tool {
+namespace {
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// A byte that is a letter or digit to the engine (Windows-1252 letters of
+// the upper half included).
+bool IsWordByte(char c) {
+  const auto b = static_cast<unsigned char>(c);
+  if (b < 0x80) return IsDigit(c) || ((c | 0x20) >= 'a' && (c | 0x20) <= 'z');
+  if (b >= 0xC0) return b != 0xD7 && b != 0xF7;
+  return b == 0x83 || b == 0x8A || b == 0x8C || b == 0x8E || b == 0x9A ||
+         b == 0x9C || b == 0x9E || b == 0x9F || b == 0xAA || b == 0xB5 ||
+         b == 0xBA;
+}
+
+// The offsets of the words the engine's block walk finds in text.
+void EngineWords(int16_t session, const std::string& text,
+                 std::vector<int32_t>* out) {
+  if (text.empty()) return;
+  std::string buffer = text;
+  buffer.push_back('\0');
+  const int16_t block =
+      VELT_OpenBlock(session, buffer.data(), static_cast<int32_t>(text.size()),
+                     static_cast<int32_t>(buffer.size()), 0);
+  if (block < 0) return;
+  char word[64];
+  size_t from = 0;
+  for (;;) {
+    if (VELT_GetBlockWord(session, block, word, sizeof word) <= 0) break;
+    int32_t cursor = 0;
+    VELT_GetBlockInfo(session, block, nullptr, nullptr, &cursor, nullptr);
+    // The cursor may rest on the blanks before the first word.
+    size_t at = text.find(word, std::max(from, static_cast<size_t>(cursor)));
+    if (at == std::string::npos) at = static_cast<size_t>(cursor);
+    if (out->empty() || static_cast<int32_t>(at) > out->back()) {
+      out->push_back(static_cast<int32_t>(at));
+    }
+    from = at + std::strlen(word);
+    if (VELT_NextBlockWord(session, block) < 0) break;
+  }
+  VELT_CloseBlock(session, block);
+}
+
+}  // namespace
+
+std::string FindingKindText(const Finding& finding) {
+  switch (finding.kind) {
+    case FindingKind::kNotCheckable:
+      return "not checkable (character outside Windows-1252)";
+    case FindingKind::kTooLong:
+      return "too long (over 63 bytes)";
+    case FindingKind::kEngine:
+      break;
+  }
+  return ProblemKind(finding.problem.result);
+}
+
+TextChecker::TextChecker(Speller* speller, const TextCheckOptions& options)
+    : speller_(speller),
+      options_(options),
+      scanner_(options.mode, options.style) {}
+
+std::vector<Finding> TextChecker::Check(const SourceText& text,
+                                        std::vector<int32_t>* words) {
+  masked_ = text.engine();
+  skipped_.assign(masked_.size(), 0);
+  std::vector<Finding> findings;
+  std::vector<int32_t> own_words;
+  const auto n = static_cast<int32_t>(masked_.size());
+  int32_t begin = 0;
+  for (;;) {
+    const size_t newline = masked_.find('\n', static_cast<size_t>(begin));
+    const int32_t end =
+        newline == std::string::npos ? n : static_cast<int32_t>(newline);
+    PrepareLine(text, begin, end, &findings, words ? &own_words : nullptr);
+    if (end >= n) break;
+    begin = end + 1;
+  }
+  speller_->CheckText(masked_, [&](const Problem& p) {
+    findings.push_back(
+        Finding{p, FindingKind::kEngine, static_cast<int32_t>(p.word.size())});
+  });
+  std::stable_sort(findings.begin(), findings.end(),
+                   [](const Finding& a, const Finding& b) {
+                     return a.problem.offset < b.problem.offset;
+                   });
+  if (words != nullptr) {
+    EngineWords(speller_->session(), masked_, &own_words);
+    std::sort(own_words.begin(), own_words.end());
+    words->insert(words->end(), own_words.begin(), own_words.end());
+  }
+  return findings;
+}
+
+void TextChecker::PrepareLine(const SourceText& text, int32_t begin,
+                              int32_t end, std::vector<Finding>* findings,
+                              std::vector<int32_t>* words) {
+  const std::string& engine = text.engine();
+  auto mask = [&](int32_t from, int32_t to) {
+    for (int32_t k = std::max(from, begin); k < std::min(to, end); ++k) {
+      masked_[static_cast<size_t>(k)] = kUnmappable;
+      skipped_[static_cast<size_t>(k)] = 1;
+    }
+  };
+  const std::string_view line(engine.data() + begin,
+                              static_cast<size_t>(end - begin));
+  std::vector<TextRange> skips;
+  std::vector<TextRange> identifiers;
+  scanner_.ScanLine(line, begin, &skips, &identifiers);
+  for (const auto& r : skips) mask(r.begin, r.end);
+
+  // Compound identifiers of code: each part is a word of its own, reported
+  // at its own column.
+  for (const auto& id : identifiers) {
+    if (skipped_[static_cast<size_t>(id.begin)]) continue;
+    std::vector<TextRange> parts;
+    SplitIdentifier(line.substr(static_cast<size_t>(id.begin - begin),
+                                static_cast<size_t>(id.end - id.begin)),
+                    id.begin, &parts);
+    mask(id.begin, id.end);
+    for (const auto& part : parts) {
+      const std::string word =
+          engine.substr(static_cast<size_t>(part.begin),
+                        static_cast<size_t>(part.end - part.begin));
+      if (word.size() > static_cast<size_t>(kMaxWordBytes)) continue;
+      if (words != nullptr) words->push_back(part.begin);
+      Problem problem;
+      if (!speller_->IsCorrect(word, &problem)) {
+        problem.offset = part.begin;
+        findings->push_back(
+            Finding{problem, FindingKind::kEngine, part.end - part.begin});
+      }
+    }
+  }
+
+  // What is not prose, found on what is left.
+  skips.clear();
+  FindNonProse(std::string_view(masked_.data() + begin, line.size()), begin,
+               &skips);
+  for (const auto& r : skips) mask(r.begin, r.end);
+
+  // A word holding a character the engine cannot represent is reported
+  // whole, never checked in pieces.
+  auto in_word = [&](int32_t k) {
+    const auto i = static_cast<size_t>(k);
+    return !skipped_[i] && (text.flaw(i) != CharFlaw::kNone ||
+                            IsWordByte(engine[i]) || engine[i] == '\'');
+  };
+  for (int32_t k = begin; k < end; ++k) {
+    const auto i = static_cast<size_t>(k);
+    if (skipped_[i] || text.flaw(i) == CharFlaw::kNone) continue;
+    int32_t from = k;
+    int32_t to = k + 1;
+    while (from > begin && in_word(from - 1)) --from;
+    while (to < end && in_word(to)) ++to;
+    bool letters = false;
+    for (int32_t j = from; j < to; ++j) {
+      if (text.flaw(static_cast<size_t>(j)) == CharFlaw::kNone &&
+          IsWordByte(engine[static_cast<size_t>(j)])) {
+        letters = true;
+      }
+    }
+    mask(from, to);
+    if (letters || text.flaw(i) == CharFlaw::kUnmappable) {
+      const bool symbol_only = !letters;
+      // A lone symbol (an emoji between blanks) is no word.
+      if (!symbol_only || to - from > 1) {
+        if (words != nullptr) words->push_back(from);
+        findings->push_back(
+            Finding{Problem{from,
+                            engine.substr(static_cast<size_t>(from),
+                                          static_cast<size_t>(to - from)),
+                            0, ""},
+                    FindingKind::kNotCheckable, to - from});
+      }
+    }
+    k = to - 1;
+  }
+
+  // Runs longer than the engine's words: with a digit they are codes and
+  // skipped; made of letters they are one word, too long to check.
+  for (int32_t k = begin; k < end;) {
+    const auto i = static_cast<size_t>(k);
+    if (!IsWordByte(masked_[i])) {
+      ++k;
+      continue;
+    }
+    int32_t to = k + 1;
+    bool digit = IsDigit(masked_[i]);
+    while (to < end) {
+      const char c = masked_[static_cast<size_t>(to)];
+      const bool inner = (c == '.' || c == '-') && to + 1 < end &&
+                         IsWordByte(masked_[static_cast<size_t>(to + 1)]);
+      if (!(IsWordByte(c) || c == '\'' || c == '\xB4' || inner)) break;
+      digit = digit || IsDigit(c);
+      ++to;
+    }
+    if (to - k > kMaxWordBytes) {
+      const std::string word = masked_.substr(i, static_cast<size_t>(to - k));
+      mask(k, to);
+      if (!digit && !options_.skip_long) {
+        if (words != nullptr) words->push_back(k);
+        findings->push_back(
+            Finding{Problem{k, word, 0, ""}, FindingKind::kTooLong, to - k});
+      }
+    }
+    k = to;
+  }
+}
+
+}  // namespace velt_tool
