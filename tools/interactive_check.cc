@@ -460,6 +460,11 @@ Next InteractiveChecker::HandleEndKey(int key) {
 }
 
 Next InteractiveChecker::ChangeTo(const std::string& replacement, bool all) {
+  // The word itself back would stop again at once, as a change of nothing.
+  if (replacement == velt::VELTU_GetProblemWord(ctx_)) {
+    SetMessage("That is the word as it is; Space leaves it", Style::kError);
+    return Next::kStay;
+  }
   if (!velt::ApplyChange(ctx_, replacement.c_str(), all, this)) {
     SetMessage("Can't replace word; probably out of space", Style::kError);
     return Next::kStay;

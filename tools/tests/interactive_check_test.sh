@@ -31,6 +31,7 @@ CASES=(
   "r changes|a tset\n|r C-u =test Enter|a test\n|"
   "r then Escape cancels|a tset\n|r =xx Escape i|a tset\n|"
   "r to nothing deletes|a tset b\n|r C-u Enter|a b\n|"
+  "r to the same word changes nothing|a tset\n|r Enter i|a tset\n|"
   "R changes all|tset a tset\n|R C-u =test Enter|test a test\n|"
   "d deletes the doubled word|the the end\n|d|the end\n|"
   "d deletes a misspelled word|one tset two\n|d|one two\n|"
@@ -87,6 +88,28 @@ for digit in 1 3 0; do
   else
     fail "digit $digit: no suggestion $digit on the screen"
   fi
+done
+
+# --- Several files: each is written when it is finished ------------------
+for ending in quit exit; do
+  profile
+  printf 'one tset\n' >"$WORK/files/a.txt"
+  printf 'two wrods tset\n' >"$WORK/files/b.txt"
+  start a.txt b.txt
+  wait_for 'a.txt (1/2)' || fail "files: first file not shown as 1/2"
+  keys r C-u =test Enter
+  wait_for 'b.txt (2/2)' || fail "files: second file not reached"
+  file_is "files: first written on moving on" "$WORK/files/a.txt" 'one test\n'
+  keys r C-u =words Enter
+  wait_for 'Misspelled: tset' || fail "files: last problem not reached"
+  if [[ $ending == quit ]]; then keys q n; else keys x; fi
+  wait_exit || fail "files: $ending did not end"
+  if [[ $ending == quit ]]; then
+    file_is "files: quit leaves the second" "$WORK/files/b.txt" 'two wrods tset\n'
+  else
+    file_is "files: exit saves the second" "$WORK/files/b.txt" 'two words tset\n'
+  fi
+  rm -f "$WORK"/files/*
 done
 
 # --- Backup and permissions ----------------------------------------------
