@@ -630,6 +630,11 @@ void InteractiveChecker::OptionsScreen() {
             ? velt::VELTU_GetCaseSensitive(ctx_)
             : velt::VELTU_GetOptionBit(ctx_, row.bit);
   }
+  // The dialog's three speed buttons: the first search's depth.
+  static const char* const kSpeeds[] = {"fast but less accurate", "normal",
+                                        "slow but thorough"};
+  int speed = velt::SpeedButtonForDepth(velt::VELTU_GetMinSuggestDepth(ctx_));
+  const char speed_key = static_cast<char>('a' + count);
   for (;;) {
     term_.Clear();
     term_.ClearRow(0);
@@ -643,8 +648,15 @@ void InteractiveChecker::OptionsScreen() {
                                "] " + kOptionRows[k].label;
       term_.Draw(k + 2, 0, line, Style::kNormal);
     }
+    if (count + 3 < term_.rows() - 1) {
+      term_.Draw(
+          count + 3, 0,
+          std::string("  ") + speed_key + "  Suggestions: " + kSpeeds[speed],
+          Style::kNormal);
+    }
     term_.Draw(term_.rows() - 1, 0,
-               "a-k toggle   Enter: OK (saved to the profile)   Esc: cancel",
+               std::string("a-") + speed_key +
+                   " change   Enter: OK (saved to the profile)   Esc: cancel",
                Style::kKey);
     term_.Refresh();
     const int key = term_.ReadKey(kPollMs);
@@ -666,10 +678,14 @@ void InteractiveChecker::OptionsScreen() {
         }
         VELTX_WriteProfileInt(row.key, v);
       }
+      const int16_t depth = velt::DepthForSpeedButton(speed);
+      velt::VELTU_SetMinSuggestDepth(ctx_, depth);
+      VELTX_WriteProfileInt("MinSuggestDepth", depth);
       SetMessage("Options saved; they apply from the next word");
       RestartCount();
       break;
     }
+    if (key == speed_key) speed = (speed + 1) % 3;
     if (key >= 'a' && key < 'a' + count) {
       int16_t& v = values[static_cast<size_t>(key - 'a')];
       v = static_cast<int16_t>(v ? 0 : 1);

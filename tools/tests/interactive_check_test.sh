@@ -168,12 +168,16 @@ begin 'tset the the\n'
 wait_for 'Misspelled: tset'
 keys o
 wait_for 'Report doubled words' || fail "options screen not shown"
+wait_for 'Suggestions: normal' || fail "speed not shown as normal"
+keys l
+wait_for 'Suggestions: slow but thorough' || fail "speed did not change"
 keys f Enter
 wait_for 'Options saved' || fail "options not confirmed"
 keys i
 wait_exit || fail "the doubled word was still reported after turning it off"
-if grep -q '^ReportDoubledWords=0' "$VELT_INI"; then pass; else
-  fail "ReportDoubledWords=0 not in the profile"
+if grep -q '^ReportDoubledWords=0' "$VELT_INI" &&
+  grep -q '^MinSuggestDepth=75' "$VELT_INI"; then pass; else
+  fail "ReportDoubledWords=0, MinSuggestDepth=75 not in the profile"
 fi
 rm -f "$WORK"/files/*
 
