@@ -3,11 +3,13 @@
 // removed (excluded) word is not let through by a main dictionary.
 #include "enchant/enchant_dictionary.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <system_error>
 
 #include "cp1252.h"
 #include "velt.h"
+#include "velt_rank.h"
 
 namespace velt {
 namespace {
@@ -63,11 +65,20 @@ std::unique_ptr<EnchantDictionary> EnchantDictionary::Open(
       *error = file + ": " + CodeText(id);
       return nullptr;
     }
+    // Suggestions are ranked with the first main file's word frequencies.
+    char frq[1024];
+    std::error_code ec;
+    if (dict->frequencies_ == 0 &&
+        VELTX_RankFrequencyPath(file.c_str(), frq, sizeof frq) == 0 &&
+        std::filesystem::exists(frq, ec)) {
+      dict->frequencies_ = std::max<int16_t>(0, VELTX_RankOpenFrequencies(frq));
+    }
   }
   return dict;
 }
 
 EnchantDictionary::~EnchantDictionary() {
+  if (frequencies_ > 0) VELTX_RankCloseFrequencies(frequencies_);
   if (session_ >= 0) VELT_CloseSession(session_);
 }
 
@@ -115,9 +126,8 @@ std::vector<std::string> EnchantDictionary::Suggest(
   if (!ToEngineWord(utf8_word, &word, &error)) return out;
   // 64 bytes a suggestion at most, and the closing empty string.
   char buffer[kSuggestionCount * 64 + 1];
-  int16_t scores[kSuggestionCount];
-  if (VELT_Suggest(session_, word.c_str(), kSuggestionDepth, buffer,
-                   sizeof buffer, scores, kSuggestionCount) != 0) {
+  if (VELTX_RankSuggest(session_, frequencies_, word.c_str(), 0, buffer,
+                        sizeof buffer, kSuggestionCount, 0) < 0) {
     return out;
   }
   for (const char* p = buffer; *p != '\0';

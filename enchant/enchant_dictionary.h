@@ -18,9 +18,8 @@ namespace velt {
 
 class EnchantDictionary {
  public:
-  // How many suggestions Suggest gives at most, and the search depth.
+  // How many suggestions Suggest gives at most (ranked: velt_rank.h).
   static constexpr int kSuggestionCount = 10;
-  static constexpr int kSuggestionDepth = 50;
 
   // Opens the language's installed files and, when it exists, the personal
   // text lexicon at personal_path (created on the first added word; empty:
@@ -61,6 +60,7 @@ class EnchantDictionary {
   int16_t session_ = -1;
   int16_t session_words_ = -1;  // temporary lexicon
   int16_t personal_ = -1;       // text lexicon, -1 until there is one
+  int16_t frequencies_ = 0;     // VELTX_RankOpenFrequencies id, 0: none
   uint16_t language_id_ = 0;
   std::string personal_path_;
 };

@@ -16,22 +16,36 @@ constexpr size_t kMaxLen = 63;
 // The three letter rows of a QWERTY keyboard.
 constexpr const char* kRows[3] = {"qwertyuiop", "asdfghjkl", "zxcvbnm"};
 
-bool IsVowel(uint8_t c) {
-  const uint8_t b = RankBaseLetter(c);
-  return b == 'a' || b == 'e' || b == 'i' || b == 'o' || b == 'u' || b == 'y';
+bool IsVowelBase(uint8_t base) {
+  return base == 'a' || base == 'e' || base == 'i' || base == 'o' ||
+         base == 'u' || base == 'y';
 }
 
-double SubstituteCost(uint8_t a, uint8_t b, const EditWeights& w) {
-  if (a == b) return 0;
-  const uint8_t ba = RankBaseLetter(a);
-  const uint8_t bb = RankBaseLetter(b);
+// A word's bytes with their base letters, worked out once per comparison.
+struct Letters {
+  uint8_t byte[kMaxLen];
+  uint8_t base[kMaxLen];
+  explicit Letters(std::string_view s) {
+    for (size_t i = 0; i < s.size(); ++i) {
+      byte[i] = static_cast<uint8_t>(s[i]);
+      base[i] = RankBaseLetter(byte[i]);
+    }
+  }
+};
+
+double SubstituteCost(const Letters& a, size_t i, const Letters& b, size_t j,
+                      const EditWeights& w) {
+  if (a.byte[i] == b.byte[j]) return 0;
+  const uint8_t ba = a.base[i];
+  const uint8_t bb = b.base[j];
   if (ba != 0 && ba == bb) return w.accent;
   double cost = w.substitute;
-  if (ba != 0 && bb != 0 &&
-      KeyNeighbours(static_cast<char>(ba), static_cast<char>(bb))) {
-    cost = std::min(cost, w.key_neighbour);
+  if (ba != 0 && bb != 0) {
+    if (KeyNeighbours(static_cast<char>(ba), static_cast<char>(bb))) {
+      cost = std::min(cost, w.key_neighbour);
+    }
+    if (IsVowelBase(ba) && IsVowelBase(bb)) cost = std::min(cost, w.vowel);
   }
-  if (IsVowel(a) && IsVowel(b)) cost = std::min(cost, w.vowel);
   return cost;
 }
 
@@ -87,11 +101,13 @@ double EditCost(std::string_view word, std::string_view candidate,
     d[0][j] =
         d[0][j - 1] + AloneCost(candidate, j - 1, w.insert, w.double_insert);
   }
+  const Letters wl(word);
+  const Letters cl(candidate);
   for (size_t i = 1; i <= n; ++i) {
-    const uint8_t a = static_cast<uint8_t>(word[i - 1]);
+    const uint8_t a = wl.byte[i - 1];
     for (size_t j = 1; j <= m; ++j) {
-      const uint8_t b = static_cast<uint8_t>(candidate[j - 1]);
-      double best = d[i - 1][j - 1] + SubstituteCost(a, b, w);
+      const uint8_t b = cl.byte[j - 1];
+      double best = d[i - 1][j - 1] + SubstituteCost(wl, i - 1, cl, j - 1, w);
       best = std::min(best, d[i - 1][j] + AloneCost(word, i - 1, w.remove,
                                                     w.double_remove));
       best = std::min(best, d[i][j - 1] + AloneCost(candidate, j - 1, w.insert,

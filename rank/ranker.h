@@ -25,7 +25,7 @@ struct RankModel {
   double per_level = 0.02;     // per SCOWL level above 10
   double unlisted = 0.3;       // added for a word that no SCOWL list has
   double capitalised = 0.3;    // capitals the word itself does not have
-  double split = 0.0;          // a suggestion of two words
+  double split = 0.3;          // a suggestion of two words
   int engine_depth = 15;       // VELT_Suggest's depth when ranking
   int engine_list = 40;        // ... and its list
 };

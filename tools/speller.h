@@ -60,14 +60,24 @@ class Speller {
                  const std::function<void(const Problem&)>& on_problem);
   // True when the word has no problem.
   bool IsCorrect(const std::string& word, Problem* problem = nullptr);
-  // Up to count suggestions, best first.
+  // Up to count suggestions, best first: ranked (velt_rank.h) unless the
+  // exact order is set, which gives VELT_Suggest's list at depth.
   std::vector<std::string> Suggest(const std::string& word, int count,
                                    int depth);
+  // rank_depth is VELT_Suggest's depth under the ranking (0: its own).
+  void SetSuggestOrder(bool exact, int rank_depth);
+  // Opens the word frequencies (.frq) beside a .clx main dictionary for the
+  // ranking; only the first one found counts, and none is no error (a
+  // damaged one is reported on stderr). AddDictionary calls it.
+  void LoadFrequenciesFor(const std::string& lexicon_path);
 
  private:
   int16_t session_ = -1;
   bool owned_ = true;
   int16_t session_lexicon_ = -1;
+  int16_t frequencies_ = 0;  // VELTX_RankOpenFrequencies id, 0: none
+  bool exact_order_ = false;
+  int rank_depth_ = 0;
   std::vector<std::pair<std::string, int>> opened_;
 };
 

@@ -34,7 +34,7 @@ for word, correct in [("house", True), ("recieve", False),
                       ("caf\u00e9", True), ("cafe", False),
                       ("neighbours", False), ("London", True)]:
     expect(d.check(word) == correct, "check(%r) != %r" % (word, correct))
-expect(d.suggest("recieve")[:2] == ["receive", "relieve"],
+expect(d.suggest("recieve")[0] == "receive",
        "suggest(recieve) = %r" % d.suggest("recieve"))
 expect(d.suggest("cafe")[0] == "caf\u00e9", "suggest(cafe) = %r" % d.suggest("cafe"))
 

@@ -56,9 +56,9 @@ while IFS='|' read -r text with_profile with_d; do
   same "-d: $text" "$with_d" "$(check_text "$text" -d "$DIR/veltam2.clx")"
 done <<'EOF'
 see the the cat|<stdin>:1:9: the: doubled word|
-monday|<stdin>:1:1: monday: capitalization -> Monday|<stdin>:1:1: monday: misspelled -> Monday, Mondays, noonday
+monday|<stdin>:1:1: monday: capitalization -> Monday|<stdin>:1:1: monday: misspelled -> Monday, Mondays, money
 1234|<stdin>:1:1: 1234: misspelled|
-Wrold|<stdin>:1:1: Wrold: misspelled -> World, Would, Rod|<stdin>:1:1: Wrold: misspelled -> World, Would, Rod
+Wrold|<stdin>:1:1: Wrold: misspelled -> World, Rolled, Wrote|<stdin>:1:1: Wrold: misspelled -> World, Rolled, Wrote
 EOF
 expect "empty profile uses the built-in dictionary" 0 \
   '^main dictionaries: none in the profile; velt checks with .*veltam2.clx$' "$VELT" lang list
@@ -269,7 +269,7 @@ if [[ -f $DIR/veltbr2.clx ]]; then
     "$(check_text 'colour color' --lang br -n 0)"
   same "--lang keeps the profile's user dictionary" "" "$(check_text 'colour qwerty' --lang br)"
   same "--lang with -l" "color" "$(printf 'colour color\n' | "$VELT" -l --lang=br)"
-  same "--lang with -a" "& color 3 7: colour, col or, Colo" \
+  same "--lang with -a" "& color 3 7: colour, colours, col or" \
     "$(printf 'colour color\n' | "$VELT" --lang BR -a --suggestions 3 | sed -n 3p)"
   same "--lang with suggest" "favourit -> favourite" "$("$VELT" --lang br suggest -n 1 favourit)"
   same "--lang was for one run" "<stdin>:1:1: colour: misspelled" "$(check_text colour -n 0)"
