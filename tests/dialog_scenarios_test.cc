@@ -9,10 +9,12 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/dialog_host.h"
@@ -60,7 +62,7 @@ class DialogScenarioTest : public ::testing::Test {
     g_messages.clear();
     VELTX_SetMessageHandler(CollectMessage);
     WriteTlx("main.tlx", {"the", "cat", "sat", "on", "a", "mat", "one", "two",
-                          "thereafter", "dog"});
+                          "thereafter", "dog", "their"});
     WriteTlx("user.tlx", {});
     WriteTlx("second.tlx", {});
     VELTX_WriteProfileString("MainLexPath", dir_.string().c_str());
@@ -123,6 +125,14 @@ class DialogScenarioTest : public ::testing::Test {
 };
 
 constexpr const char* kCheck = "Check Spelling";
+
+// An entry point that must not show a dialog: one that shows anyway is
+// cancelled after a bounded wait and fails the test instead of hanging it.
+long Bounded(const std::function<long()>& entry) {
+  return RunDriven(entry, [](Driver& d) {
+    if (d.Probe(nullptr, 500) != nullptr) d.Fail("a dialog appeared");
+  });
+}
 
 // The user waits for a problem word and picks the first suggestion.
 bool WaitWord(Driver& d, HWND dialog, const std::string& word) {
@@ -376,29 +386,53 @@ TEST_F(DialogScenarioTest, HelpWithoutAFileOrWithAMissingOneShowsNothing) {
 
 TEST_F(DialogScenarioTest, HostMistakesGiveCodesNotCrashes) {
   char text[16] = "teh";
-  EXPECT_EQ(VELT_CheckBlockDlg(host_, text, 20, sizeof text, 0),
+  EXPECT_EQ(Bounded([&] {
+              return static_cast<long>(
+                  VELT_CheckBlockDlg(host_, text, 20, sizeof text, 0));
+            }),
             VELT_ERR_BUFFER_TOO_SMALL);
-  EXPECT_EQ(VELT_CheckBlockDlg(host_, text, 16, sizeof text, 0),
+  EXPECT_EQ(Bounded([&] {
+              return static_cast<long>(
+                  VELT_CheckBlockDlg(host_, text, 16, sizeof text, 0));
+            }),
             VELT_ERR_BUFFER_TOO_SMALL);
-  EXPECT_EQ(VELT_CheckBlockDlg(host_, text, -1, sizeof text, 0),
+  EXPECT_EQ(Bounded([&] {
+              return static_cast<long>(
+                  VELT_CheckBlockDlg(host_, text, -1, sizeof text, 0));
+            }),
             VELT_ERR_BUFFER_TOO_SMALL);
-  EXPECT_EQ(VELT_CheckBlockDlg(host_, nullptr, 0, 16, 0),
-            VELT_ERR_BUFFER_TOO_SMALL);
+  EXPECT_EQ(
+      Bounded([&] {
+        return static_cast<long>(VELT_CheckBlockDlg(host_, nullptr, 0, 16, 0));
+      }),
+      VELT_ERR_BUFFER_TOO_SMALL);
   // A template that does not exist, an owner that is not a window: the
   // shared session is open, so the dialog "is not supported".
-  EXPECT_EQ(VELT_CheckBlockDlgTmplt(host_, text, 3, sizeof text, 0,
-                                    GetModuleHandleA(nullptr), "NoSuchDlg",
-                                    nullptr, nullptr, nullptr),
+  EXPECT_EQ(Bounded([&] {
+              return static_cast<long>(VELT_CheckBlockDlgTmplt(
+                  host_, text, 3, sizeof text, 0, GetModuleHandleA(nullptr),
+                  "NoSuchDlg", nullptr, nullptr, nullptr));
+            }),
             VELT_ERR_UNSUPPORTED);
   EXPECT_STREQ(text, "teh");
-  EXPECT_EQ(VELT_OptionsDlgTmplt(host_, GetModuleHandleA(nullptr), "NoSuchDlg"),
+  EXPECT_EQ(Bounded([&] {
+              return static_cast<long>(VELT_OptionsDlgTmplt(
+                  host_, GetModuleHandleA(nullptr), "NoSuchDlg"));
+            }),
             VELT_ERR_UNSUPPORTED);
   HWND stale = velt_test::MakeHostWindow();
   DestroyWindow(stale);
-  EXPECT_EQ(VELT_CheckBlockDlg(stale, text, 3, sizeof text, 0),
+  EXPECT_EQ(Bounded([&] {
+              return static_cast<long>(
+                  VELT_CheckBlockDlg(stale, text, 3, sizeof text, 0));
+            }),
             VELT_ERR_UNSUPPORTED);
-  EXPECT_EQ(VELT_OptionsDlg(stale), VELT_ERR_UNSUPPORTED);
-  EXPECT_EQ(VELT_CheckCtrlDlg(host_, stale, 0), VELT_ERR_UNSUPPORTED);
+  EXPECT_EQ(Bounded([&] { return static_cast<long>(VELT_OptionsDlg(stale)); }),
+            VELT_ERR_UNSUPPORTED);
+  EXPECT_EQ(Bounded([&] {
+              return static_cast<long>(VELT_CheckCtrlDlg(host_, stale, 0));
+            }),
+            VELT_ERR_UNSUPPORTED);
   EXPECT_STREQ(text, "teh");
   // Nothing is left busy.
   std::string plain = "the cat";
@@ -442,6 +476,137 @@ TEST_F(DialogScenarioTest, DamagedMainDictionaryLeavesTheDialogUsable) {
   if (!g_messages.empty()) {
     EXPECT_NE(g_messages[0].find("broken.clx"), std::string::npos);
   }
+}
+
+TEST_F(DialogScenarioTest, TextWithoutProblemsWithTheContextPaneShowsAndEnds) {
+  std::string text = "the cat sat";
+  const long result = CheckBlock(&text, 64, 1, [](Driver&) {});
+  EXPECT_EQ(result, 11);
+  EXPECT_EQ(text, "the cat sat");
+}
+
+TEST_F(DialogScenarioTest, SuggestGoesDeeperUntil100AndEditingResetsTheDepth) {
+  std::string text = "teh";
+  const long result = CheckBlock(&text, 64, 0, [](Driver& d) {
+    HWND dialog = d.WaitDialog(kCheck);
+    DRIVE(d, dialog != nullptr);
+    DRIVE(d, WaitWord(d, dialog, "teh"));
+    // The first search ran at 50; each press goes 10 deeper.
+    for (int press = 0; press < 4; ++press) {
+      DRIVE(d, d.Click(dialog, IDC_CHECK_SUGGEST));
+    }
+    Sleep(200);
+    DRIVE(d, !d.Enabled(dialog, IDC_CHECK_SUGGEST));
+    DRIVE(d, d.Type(dialog, IDC_CHECK_WORD, "h"));
+    DRIVE(d, d.Enabled(dialog, IDC_CHECK_SUGGEST));
+    DRIVE(d, d.Click(dialog, IDC_VELT_CANCEL));
+  });
+  EXPECT_EQ(result, VELT_ERR_CANCELED);
+}
+
+TEST_F(DialogScenarioTest, ConditionalChangeOffersTheLexiconsReplacement) {
+  WriteTlx("user.tlx", {"thier\tctheir"});
+  ASSERT_EQ(VELT_SetUserLexFiles("user.tlx"), 0);
+  std::string text = "thier cat";
+  const long result = CheckBlock(&text, 64, 0, [](Driver& d) {
+    HWND dialog = d.WaitDialog(kCheck);
+    DRIVE(d, dialog != nullptr);
+    DRIVE(d, WaitWord(d, dialog, "thier"));
+    DRIVE(d,
+          d.ItemText(dialog, IDC_CHECK_PROBLEM_LABEL) == "Consid&er changing:");
+    DRIVE(d, d.ListItems(dialog, IDC_CHECK_SUGGESTIONS, false) ==
+                 std::vector<std::string>({"their"}));
+    DRIVE(d, d.Click(dialog, IDC_CHECK_CHANGE));
+  });
+  EXPECT_EQ(result, 9);
+  EXPECT_EQ(text, "their cat");
+}
+
+TEST_F(DialogScenarioTest, TranslationInTheProfileReplacesTheTexts) {
+  HKEY table;
+  ASSERT_EQ(
+      RegCreateKeyExA(HKEY_CURRENT_USER, (tree_ + "\\Deutsch").c_str(), 0,
+                      nullptr, 0, KEY_ALL_ACCESS, nullptr, &table, nullptr),
+      ERROR_SUCCESS);
+  const std::pair<const char*, const char*> kTexts[] = {
+      {"MisspelledWordStr", "Nicht im W\xF6rterbuch:"},
+      {"IgnoreStr", "&Ignorieren"},
+      {"ReplaceStr", "\xC4&ndern"}};
+  for (const auto& [key, text] : kTexts) {
+    RegSetValueExA(table, key, 0, REG_SZ, reinterpret_cast<const BYTE*>(text),
+                   static_cast<DWORD>(std::strlen(text) + 1));
+  }
+  RegCloseKey(table);
+  ASSERT_EQ(VELT_SetStringTableName("Deutsch"), 0);
+  std::string text = "teh";
+  const long result = CheckBlock(&text, 64, 0, [](Driver& d) {
+    HWND dialog = d.WaitDialog(kCheck);
+    DRIVE(d, dialog != nullptr);
+    DRIVE(d, WaitWord(d, dialog, "teh"));
+    DRIVE(d, d.ItemText(dialog, IDC_CHECK_PROBLEM_LABEL) ==
+                 "Nicht im W\xF6rterbuch:");
+    DRIVE(d, d.ItemText(dialog, IDC_CHECK_IGNORE) == "&Ignorieren");
+    DRIVE(d, d.ItemText(dialog, IDC_CHECK_CHANGE) == "\xC4&ndern");
+    // Texts the table does not hold keep their English default.
+    DRIVE(d, d.ClearEdit(dialog, IDC_CHECK_WORD));
+    DRIVE(d, d.ItemText(dialog, IDC_CHECK_CHANGE) == "&Delete");
+    DRIVE(d, d.Click(dialog, IDC_VELT_CANCEL));
+  });
+  EXPECT_EQ(result, VELT_ERR_CANCELED);
+  ASSERT_EQ(VELT_SetStringTableName("English"), 0);
+}
+
+TEST_F(DialogScenarioTest, EngineTemplateWhenTheHostNamesNone) {
+  // A module without the templates: with no name the engine's own template
+  // is used, with a name the host's module is asked and has none.
+  HMODULE other = GetModuleHandleA("kernel32.dll");
+  ASSERT_NE(other, nullptr);
+  const long result = RunDriven(
+      [&] {
+        return static_cast<long>(
+            VELT_EditLexDlgTmplt(host_, other, nullptr, nullptr));
+      },
+      [](Driver& d) {
+        HWND dialog = d.WaitDialog("Dictionaries");
+        DRIVE(d, dialog != nullptr);
+        DRIVE(d, d.Click(dialog, IDC_VELT_CANCEL));
+      });
+  EXPECT_EQ(result, 0);
+  EXPECT_EQ(Bounded([&] {
+              return static_cast<long>(
+                  VELT_EditLexDlgTmplt(host_, other, "EditLexDlg", nullptr));
+            }),
+            VELT_ERR_UNSUPPORTED);
+  EXPECT_EQ(Bounded([&] {
+              return static_cast<long>(
+                  VELT_OptionsDlgTmplt(host_, other, "OptionsDlg"));
+            }),
+            VELT_ERR_UNSUPPORTED);
+}
+
+TEST_F(DialogScenarioTest, RememberedOriginPlacesTheDialogAndMovesUpdateIt) {
+  VELT_SetDialogOrigin(120, 90);
+  HWND edit = velt_test::MakeHostEdit(host_, "EDIT", "cat teh");
+  const long result = RunDriven(
+      [&] { return static_cast<long>(VELT_CheckCtrlDlg(host_, edit, 0)); },
+      [](Driver& d) {
+        HWND dialog = d.WaitDialog(kCheck);
+        DRIVE(d, dialog != nullptr);
+        DRIVE(d, WaitWord(d, dialog, "teh"));
+        RECT window;
+        GetWindowRect(dialog, &window);
+        DRIVE(d, window.left == 120 && window.top == 90);
+        // The user drags the dialog elsewhere.
+        SetWindowPos(dialog, nullptr, 200, 150, 0, 0,
+                     SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        Sleep(100);
+        DRIVE(d, d.Click(dialog, IDC_VELT_CANCEL));
+      });
+  EXPECT_EQ(result, VELT_ERR_CANCELED);
+  // Saving the settings writes the corner where the dialog was left.
+  ASSERT_EQ(VELT_SetUserLexFiles("user.tlx,second.tlx"), 0);
+  EXPECT_EQ(VELTX_ReadProfileInt("DialogOriginX", -1), 200);
+  EXPECT_EQ(VELTX_ReadProfileInt("DialogOriginY", -1), 150);
 }
 
 // ---- Edit and rich-edit controls ---------------------------------------
