@@ -703,6 +703,57 @@ void SegmentDirectory::Unpack(int32_t i) const {
   bits.fetch_or(bit, std::memory_order_release);
 }
 
+namespace {
+
+int PrefixCallback(const char* target, const char* word, void* /*context*/) {
+  for (int32_t i = 0; target[i] != '\0'; ++i) {
+    if (word[i] == '\0' || ToLower(word[i]) != ToLower(target[i])) return 1;
+  }
+  return 0;  // found: stops the scan
+}
+
+}  // namespace
+
+bool CmpLex_HasPrefixNoCase(CmpLex* lex, const char* prefix, int32_t length) {
+  if (length < kClxKeySize) return true;
+  if (length >= kWordSize) return false;
+  char target[kWordSize];
+  std::memcpy(target, prefix, static_cast<size_t>(length));
+  target[length] = '\0';
+  std::unique_lock<std::mutex> hold;
+  if (lex->budget > 0) hold = std::unique_lock<std::mutex>(*lex->loadGuard);
+  uint8_t key[kClxKeySize];
+  MakeKey(target, key);
+  uint8_t tried[8][kClxKeySize];
+  int tried_count = 0;
+  for (int pattern = 0; pattern < 8; ++pattern) {
+    uint8_t cased[kClxKeySize];
+    for (int i = 0; i < kClxKeySize; ++i) {
+      const char c = static_cast<char>(key[i]);
+      cased[i] =
+          static_cast<uint8_t>((pattern >> i) & 1 ? ToUpper(c) : ToLower(c));
+    }
+    bool seen = false;
+    for (int t = 0; t < tried_count && !seen; ++t) {
+      seen = CompareKeys(tried[t], cased) == 0;
+    }
+    if (seen) continue;
+    std::memcpy(tried[tried_count++], cased, kClxKeySize);
+    const int32_t index = CmpLex_FindKey(lex, cased);
+    if (index < 0) continue;
+    if (length == kClxKeySize) return true;
+    SegmentRecord* seg = lex->directory[index];
+    const int16_t rc = loadSeg(lex, seg);
+    if (rc == VELT_ERR_WORD_NOT_FOUND) continue;  // empty segment
+    if (rc < 0) return true;
+    if (CmpLex_ScanSegment(seg, &lex->suffix1, &lex->suffix2, target,
+                           PrefixCallback, nullptr) == 1) {
+      return true;
+    }
+  }
+  return false;
+}
+
 int32_t CmpLex_FindKey(const CmpLex* lex, const uint8_t key[kClxKeySize]) {
   // The first key not below the wanted one, over the packed key array.
   const uint32_t wanted = KeyValue(key);

@@ -169,6 +169,11 @@ inline int32_t CmpLex_DecodeTail(const uint8_t** p, const uint8_t* end,
   }
 }
 
+// Whether a word of the lexicon begins with the length bytes of prefix,
+// compared without case. True when it cannot tell (a segment that does not
+// load); prefixes under three bytes are not looked into.
+bool CmpLex_HasPrefixNoCase(CmpLex* lex, const char* prefix, int32_t length);
+
 // Index of the directory entry with this key, or -1.
 int32_t CmpLex_FindKey(const CmpLex* lex, const uint8_t key[kClxKeySize]);
 

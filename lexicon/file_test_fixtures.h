@@ -141,10 +141,15 @@ class ScratchDir {
     return (path_ / name).string();
   }
   // How many files the directory holds, for checks that nothing was left.
+  // The lock file that Windows keeps beside a dictionary ("<name>.lock")
+  // is meant to stay and is not counted.
   int FileCount() const {
     int n = 0;
     for (const auto& entry : std::filesystem::directory_iterator(path_)) {
-      (void)entry;
+      const std::string name = entry.path().filename().string();
+      if (name.size() > 5 && name.compare(name.size() - 5, 5, ".lock") == 0) {
+        continue;
+      }
       ++n;
     }
     return n;

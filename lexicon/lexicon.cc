@@ -5,6 +5,9 @@
 #include <cstring>
 
 #include "engine/debug_log.h"
+#include "lexicon/compressed_lexicon.h"
+#include "lexicon/temp_lexicon.h"
+#include "lexicon/text_lexicon.h"
 #include "platform/file_system.h"
 #include "velt.h"
 
@@ -111,6 +114,25 @@ int16_t Lex_Suggest(Lexicon* lex, const char* word, int16_t depth,
   const LexOps* ops = OpsOf(lex);
   if (ops == nullptr || ops->suggest == nullptr) return VELT_ERR_UNSUPPORTED;
   return ops->suggest(lex->state, word, depth, scorer, list);
+}
+
+bool Lex_MayHavePrefix(Lexicon* lex, const char* prefix, int32_t length) {
+  if (lex == nullptr || lex->kind == kLexFree) return false;
+  // By the operations, not the kind number, so that a kind of a test's own
+  // is asked nothing it cannot answer.
+  if (lex->ops == &kTempLexOps) {
+    return TempLex_HasPrefixNoCase(static_cast<const TempLex*>(lex->state),
+                                   prefix, length);
+  }
+  if (lex->ops == &kTextLexOps) {
+    return TextLex_HasPrefixNoCase(static_cast<TextLex*>(lex->state), prefix,
+                                   length);
+  }
+  if (lex->ops == &kCmpLexOps) {
+    return CmpLex_HasPrefixNoCase(static_cast<CmpLex*>(lex->state), prefix,
+                                  length);
+  }
+  return true;
 }
 
 namespace {

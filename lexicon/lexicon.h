@@ -68,6 +68,12 @@ int16_t Lex_GetLanguage(Lexicon* lex);
 int16_t Lex_Suggest(Lexicon* lex, const char* word, int16_t depth,
                     Scorer scorer, SuggestionList* list);
 
+// Whether some entry may begin with the length bytes of prefix, compared
+// without case (as a case-blind Lex_Find compares). False only when none
+// does; a kind that cannot tell says true. Lets the checker's accent
+// variants skip every variant of a prefix no word has.
+bool Lex_MayHavePrefix(Lexicon* lex, const char* prefix, int32_t length);
+
 // VELT_ERR_FILE_NOT_FOUND, VELT_ERR_UNSUPPORTED (legacy format), or the kind
 // (kLexCompressed / kLexText) the file holds.
 int32_t Lex_DetectKind(const char* file_name);

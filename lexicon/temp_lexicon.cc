@@ -393,6 +393,42 @@ int16_t TempLex_Find(const TempLex* lex, const char* word, bool case_sensitive,
   return entry->action;
 }
 
+namespace {
+
+bool FoldStartsWith(const char* word, const char* prefix, int32_t length) {
+  for (int32_t i = 0; i < length; ++i) {
+    if (word[i] == '\0' || ToLower(word[i]) != ToLower(prefix[i])) return false;
+  }
+  return true;
+}
+
+// Words with the prefix sort together, from the first word that does not
+// fold below it on (a word past them differs from the prefix upward).
+bool RunHasPrefix(const char* const* run, int32_t n, const char* key,
+                  int32_t length) {
+  const int32_t pos = FoldLowerBound(run, n, key);
+  return pos < n && FoldStartsWith(run[pos], key, length);
+}
+
+}  // namespace
+
+bool TempLex_HasPrefixNoCase(const TempLex* lex, const char* prefix,
+                             int32_t length) {
+  if (length <= 0) return lex->entries.count > 0;
+  char key[kWordSize];
+  if (length >= kWordSize) return false;  // no word is that long
+  std::memcpy(key, prefix, static_cast<size_t>(length));
+  key[length] = '\0';
+  if (!lex->fold.valid) {
+    for (int32_t i = 0; i < lex->entries.count; ++i) {
+      if (FoldStartsWith(EntryAt(lex, i)->word, key, length)) return true;
+    }
+    return false;
+  }
+  return RunHasPrefix(lex->fold.words, lex->fold.count, key, length) ||
+         RunHasPrefix(lex->fold.recent, lex->fold.recentCount, key, length);
+}
+
 int16_t TempLex_Delete(TempLex* lex, const char* word) {
   const int32_t pos = FindExact(lex, word);
   if (pos < 0) return VELT_ERR_WORD_NOT_FOUND;

@@ -64,6 +64,10 @@ int16_t TempLex_FinishAppend(TempLex* lex);
 // VELT_ERR_WORD_NOT_FOUND when none matches. Reads the lexicon only.
 int16_t TempLex_Find(const TempLex* lex, const char* word, bool case_sensitive,
                      char* other_word, int32_t other_size);
+// Whether an entry begins with the length bytes of prefix, compared without
+// case. Reads the lexicon only.
+bool TempLex_HasPrefixNoCase(const TempLex* lex, const char* prefix,
+                             int32_t length);
 // Removes the first entry holding exactly the word: 0 or
 // VELT_ERR_WORD_NOT_FOUND.
 int16_t TempLex_Delete(TempLex* lex, const char* word);

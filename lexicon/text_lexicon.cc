@@ -591,6 +591,12 @@ int16_t TextLex_Refresh(TextLex* lex) {
   return Refresh(lex, &reloaded);
 }
 
+bool TextLex_HasPrefixNoCase(TextLex* lex, const char* prefix, int32_t length) {
+  const bool has = TempLex_HasPrefixNoCase(Pin(lex), prefix, length);
+  Unpin(lex);
+  return has;
+}
+
 void TextLex_SetLockTimeoutForTesting(uint32_t timeout_ms) {
   g_lock_timeout_ms.store(timeout_ms);
 }

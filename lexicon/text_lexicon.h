@@ -71,6 +71,9 @@ int16_t TextLex_Save(TextLex* lex, FileStamp* written);
 // error of the reload with the entries unchanged. Not with readers active.
 int16_t TextLex_Refresh(TextLex* lex);
 
+// TempLex_HasPrefixNoCase on the entries, as a look-up reads them.
+bool TextLex_HasPrefixNoCase(TextLex* lex, const char* prefix, int32_t length);
+
 // For tests: how long a change waits for the file lock, and how often
 // look-ups check the file's stamp (0: on every look-up).
 void TextLex_SetLockTimeoutForTesting(uint32_t timeout_ms);

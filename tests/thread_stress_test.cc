@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <random>
 #include <set>
@@ -39,8 +40,7 @@ class ThreadStressTest : public ::testing::Test {
   void SetUp() override {
     dir_ = ::testing::TempDir() + "velt_thread_stress_" +
            std::to_string(std::random_device{}()) + "/";
-    std::string make = "mkdir -p '" + dir_ + "'";
-    ASSERT_EQ(std::system(make.c_str()), 0);
+    std::filesystem::create_directories(dir_);
     std::mt19937 random(7);
     std::set<std::string> words;
     while (words.size() < 6000) {
@@ -85,8 +85,8 @@ class ThreadStressTest : public ::testing::Test {
     queries_.push_back("teh");
   }
   void TearDown() override {
-    std::string remove = "rm -rf '" + dir_ + "'";
-    ASSERT_EQ(std::system(remove.c_str()), 0);
+    std::error_code ignored;
+    std::filesystem::remove_all(dir_, ignored);
   }
 
   // A session with the main lexicon (under budget when given) and the user

@@ -89,23 +89,6 @@ uint8_t NextVariant(uint8_t own, uint8_t current, bool case_sensitive) {
   return 0;
 }
 
-// Steps a variant odometer (first position fastest) to its next value:
-// false when every position has wrapped back to the word's own bytes.
-bool NextCombination(const char* word, int32_t positions, bool case_sensitive,
-                     char* variant) {
-  for (int32_t i = 0; i < positions; ++i) {
-    const uint8_t next =
-        NextVariant(static_cast<uint8_t>(word[i]),
-                    static_cast<uint8_t>(variant[i]), case_sensitive);
-    if (next != 0) {
-      variant[i] = static_cast<char>(next);
-      return true;
-    }
-    variant[i] = word[i];
-  }
-  return false;
-}
-
 bool TakeLookUp(VariantBudget* budget) {
   if (budget->left <= 0) return false;
   --budget->left;
@@ -157,43 +140,101 @@ bool FirstExactMember(const char* word, const char* blind, int32_t positions,
   }
 }
 
+// Whether some lexicon may hold a word that begins with the variant's first
+// length bytes (compared without case, as the case-blind look-ups compare).
+bool AnyMayHavePrefix(Lexicon** lexicons, const char* variant, int32_t length) {
+  for (Lexicon** lex = lexicons; *lex != nullptr; ++lex) {
+    if (Lex_MayHavePrefix(*lex, variant, length)) return true;
+  }
+  return false;
+}
+
+// The variants of an all-capitals word, walked depth first with the word's
+// prefixes: a prefix that no lexicon has any word for ends the walk below
+// it, so a hostile word (48 A's) costs a few look-ups where the odometer
+// ran through half a million. Every variant that could be found is still
+// tried, and the answer is the one of the odometer: the earliest found
+// variant in its order (ComesBefore), whichever order they were found in.
+struct VariantWalk {
+  const char* word;
+  int32_t positions;
+  Lexicon** lexicons;
+  uint32_t options;
+  VariantBudget* budget;
+  char variant[kWordSize];
+  char best[kWordSize];
+  bool found;
+};
+
+// A complete variant: found, and earlier than the best so far?
+void TryVariant(VariantWalk* walk) {
+  if ((walk->options & VELT_OPT_CASE_SENSITIVE) == 0) {
+    // The word itself was looked up already.
+    if (Str_Compare(walk->variant, walk->word) == 0) return;
+    if (!TakeLookUp(walk->budget)) return;
+    if (LookUpAll(walk->variant, walk->word, walk->lexicons, walk->options,
+                  nullptr, 0) > 0 &&
+        (!walk->found ||
+         ComesBefore(walk->variant, walk->best, walk->positions))) {
+      CopyWord(walk->best, walk->variant, kWordSize);
+      walk->found = true;
+    }
+    return;
+  }
+  // Case-sensitive: the variant is a case-blind form; where it is found,
+  // its first exact variant competes.
+  if (!TakeLookUp(walk->budget)) return;
+  const uint32_t blind_options = walk->options & ~VELT_OPT_CASE_SENSITIVE;
+  char member[kWordSize];
+  if (LookUpAll(walk->variant, walk->word, walk->lexicons, blind_options,
+                nullptr, 0) >= 0 &&
+      FirstExactMember(walk->word, walk->variant, walk->positions,
+                       walk->lexicons, walk->options, member, walk->budget) &&
+      (!walk->found || ComesBefore(member, walk->best, walk->positions))) {
+    CopyWord(walk->best, member, kWordSize);
+    walk->found = true;
+  }
+}
+
+void WalkVariants(VariantWalk* walk, int32_t depth) {
+  if (depth == walk->positions) {
+    TryVariant(walk);
+    return;
+  }
+  const uint8_t own = static_cast<uint8_t>(walk->word[depth]);
+  for (uint8_t v = own; v != 0; v = NextVariant(own, v, false)) {
+    walk->variant[depth] = static_cast<char>(v);
+    // Prefixes under three bytes say little and are not asked about.
+    if (depth >= 2) {
+      if (!TakeLookUp(walk->budget)) break;
+      if (!AnyMayHavePrefix(walk->lexicons, walk->variant, depth + 1)) {
+        continue;
+      }
+    }
+    WalkVariants(walk, depth + 1);
+  }
+  walk->variant[depth] = walk->word[depth];
+}
+
 // Accent variants of an all-capitals word (every position) or of its first
 // byte only. The word itself was looked up already.
 int16_t TryAccentVariants(const char* word, int32_t positions,
                           Lexicon** lexicons, uint32_t options, char* other,
                           int32_t other_size, VariantBudget* budget) {
   if (positions > kWordSize - 1) return kMisspelled;
-  char variant[kWordSize];
-  CopyWord(variant, word, kWordSize);
-  if ((options & VELT_OPT_CASE_SENSITIVE) == 0) {
-    while (NextCombination(word, positions, false, variant) &&
-           TakeLookUp(budget)) {
-      const int16_t action =
-          LookUpAll(variant, word, lexicons, options, other, other_size);
-      if (action > 0) return ActionToResult(action);
-    }
-    return kMisspelled;
-  }
-  // Case-sensitive: run through the case-blind forms; where one is found,
-  // find its first exact variant; the earliest of those wins.
-  const uint32_t blind_options = options & ~VELT_OPT_CASE_SENSITIVE;
-  char best[kWordSize];
-  char member[kWordSize];
-  bool found = false;
-  do {
-    if (!TakeLookUp(budget)) break;
-    if (LookUpAll(variant, word, lexicons, blind_options, nullptr, 0) >= 0 &&
-        FirstExactMember(word, variant, positions, lexicons, options, member,
-                         budget) &&
-        (!found || ComesBefore(member, best, positions))) {
-      CopyWord(best, member, kWordSize);
-      found = true;
-    }
-  } while (NextCombination(word, positions, false, variant));
-  if (!found) return kMisspelled;
+  VariantWalk walk;
+  walk.word = word;
+  walk.positions = positions;
+  walk.lexicons = lexicons;
+  walk.options = options;
+  walk.budget = budget;
+  walk.found = false;
+  CopyWord(walk.variant, word, kWordSize);
+  WalkVariants(&walk, 0);
+  if (!walk.found) return kMisspelled;
   // Looked up once more for the action and the other word it brings.
   const int16_t action =
-      LookUpAll(best, word, lexicons, options, other, other_size);
+      LookUpAll(walk.best, word, lexicons, options, other, other_size);
   return action > 0 ? ActionToResult(action) : kMisspelled;
 }
 

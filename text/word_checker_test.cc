@@ -485,6 +485,78 @@ TEST(CheckWordTest, VariantSearchAgreesWithTryingEveryCombination) {
   }
 }
 
+// Longer capital words, where the walk skips prefixes no word has: the
+// same answers (and other words) as the exhaustive search, with the words
+// found through a prefix shared by several entries and found late in the
+// odometer's order.
+TEST(CheckWordTest, PrefixWalkAgreesWithTryingEveryCombination) {
+  const std::vector<std::string> kForms = {"N",    "n",    "\xD1", "\xF1", "S",
+                                           "s",    "\x8A", "\x9A", "O",    "o",
+                                           "\xD6", "\xF6", "\xD3"};
+  const char kCapitals[] = {'N', 'S', 'O'};
+  const char kActions[] = {'i', 'e', 'a', 'A', 'c', 'C'};
+  uint32_t seed = 777;
+  auto next = [&seed](uint32_t n) {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 16) % n;
+  };
+  for (int round = 0; round < 12; ++round) {
+    std::vector<std::string> texts;
+    for (int e = 0; e < 10; ++e) {
+      std::string w;
+      const uint32_t len = 4 + next(2);
+      for (uint32_t k = 0; k < len; ++k) w += kForms[next(kForms.size())];
+      texts.push_back(w);
+    }
+    std::vector<Entry> entries;
+    for (const std::string& w : texts) {
+      entries.push_back(
+          {w.c_str(), static_cast<int16_t>(kActions[next(6)]), w.c_str()});
+    }
+    Lexicons lexicons({entries});
+    for (int t = 0; t < 8; ++t) {
+      // Half the words are entries written in plain capitals.
+      std::string word;
+      if (t % 2 == 0) {
+        for (char c : texts[next(texts.size())]) {
+          word += static_cast<char>(BaseOf(c) & ~0x20);
+        }
+      } else {
+        const uint32_t len = 4 + next(2);
+        for (uint32_t k = 0; k < len; ++k) word += kCapitals[next(3)];
+      }
+      for (uint32_t options :
+           {kNoAccentedCaps, kNoAccentedCaps & ~VELT_OPT_CASE_SENSITIVE}) {
+        char fast[64] = "start";
+        char plain[64] = "start";
+        const int16_t expected = PlainVariantSearch(
+            word.c_str(), lexicons.get(), options, plain, sizeof plain);
+        EXPECT_EQ(expected, CheckWordCore(word.c_str(), lexicons.get(), options,
+                                          fast, sizeof fast))
+            << word << " round " << round;
+        EXPECT_STREQ(plain, fast) << word << " round " << round;
+      }
+    }
+  }
+}
+
+// 48 capitals over a lexicon that has words of those letters, but none of
+// that length: every prefix beyond the lexicon's words ends the walk.
+TEST(CheckWordTest, HostileCapitalsOverARealLexiconAreMisspelled) {
+  Lexicons lexicons({{{"aardvark", 'i', ""},
+                      {"\xE0\xE0", 'i', ""},
+                      {"aaa", 'i', ""},
+                      {"AAAA", 'a', "four"}}});
+  const std::string hostile(48, 'A');
+  char other[64];
+  EXPECT_EQ(1, CheckWordCore(hostile.c_str(), lexicons.get(), kNoAccentedCaps,
+                             other, sizeof other));
+  EXPECT_EQ(VELT_RESULT_AUTO_CHANGE,
+            CheckWordCore("AAAA", lexicons.get(), kNoAccentedCaps, other,
+                          sizeof other));
+  EXPECT_STREQ("four", other);
+}
+
 // ---- Walking a text --------------------------------------------------------
 
 struct TextCase {

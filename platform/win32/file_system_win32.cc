@@ -140,11 +140,21 @@ int16_t File_Remove(const char* path) { return DeleteFileA(path) ? 0 : -1; }
 
 int16_t File_Replace(const char* from, const char* to) {
   // MOVEFILE_COPY_ALLOWED is left out on purpose: a copy across volumes
-  // would not be atomic, and the caller has its own fallback for that.
-  return MoveFileExA(from, to,
-                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)
-             ? 0
-             : -1;
+  // would not be atomic. A reader that has the target open just then (our
+  // look-ups, a virus scanner, the indexer) makes the move fail for a
+  // moment: it is tried again for up to about half a second.
+  for (int attempt = 0;; ++attempt) {
+    if (MoveFileExA(from, to,
+                    MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+      return 0;
+    }
+    const DWORD error = GetLastError();
+    if ((error != ERROR_ACCESS_DENIED && error != ERROR_SHARING_VIOLATION) ||
+        attempt == 100) {
+      return -1;
+    }
+    Sleep(5);
+  }
 }
 
 int16_t File_GetStamp(const char* path, FileStamp* stamp) {
