@@ -30,6 +30,10 @@ namespace {
 
 constexpr int kPollMs = 100;
 constexpr int kWordSize = 64;  // words and other words of a lexicon
+// The smallest screen the layout fits: title, files, header, a word, the
+// message and two rows of keys.
+constexpr int kMinCols = 40;
+constexpr int kMinRows = 8;
 
 void PrintHelp() {
   std::printf(
@@ -644,6 +648,7 @@ void DictEditor::SaveList() {
 }
 
 void DictEditor::Draw() {
+  if (term_.TooSmall(kMinCols, kMinRows)) return;
   const int rows = term_.rows();
   const int cols = term_.cols();
   key_rows_ = 2;

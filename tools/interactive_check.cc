@@ -32,6 +32,10 @@ namespace {
 constexpr int kPollMs = 100;
 constexpr int kCountSliceMs = 30;
 constexpr int kShownSuggestions = 10;
+// The smallest screen the layout fits: the title, a line of text, the
+// problem, its suggestions, the message and two rows of keys.
+constexpr int kMinCols = 40;
+constexpr int kMinRows = 8;
 constexpr int kMaxReplacement = 63;  // what the layer's other word holds
 constexpr size_t kMaxFileBytes = size_t{1} << 30;
 
@@ -722,6 +726,7 @@ void InteractiveChecker::HelpScreen() {
 }
 
 void InteractiveChecker::Draw() {
+  if (term_.TooSmall(kMinCols, kMinRows)) return;
   const int rows = term_.rows();
   const int cols = term_.cols();
   term_.Clear();

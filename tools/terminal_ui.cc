@@ -240,6 +240,18 @@ int Terminal::Draw(int row, int col, std::string_view utf8, Style style,
   return used;
 }
 
+bool Terminal::TooSmall(int min_cols, int min_rows) {
+  if (COLS >= min_cols && LINES >= min_rows) return false;
+  werase(stdscr);
+  const std::string text = "Terminal too small: " + std::to_string(COLS) + "x" +
+                           std::to_string(LINES) + ", needs " +
+                           std::to_string(min_cols) + "x" +
+                           std::to_string(min_rows);
+  mvwaddnstr(stdscr, 0, 0, text.c_str(), COLS);
+  wrefresh(stdscr);
+  return true;
+}
+
 void Terminal::MoveCursor(int row, int col) { wmove(stdscr, row, col); }
 void Terminal::ShowCursor(bool on) { curs_set(on ? 1 : 0); }
 void Terminal::Refresh() { wrefresh(stdscr); }
@@ -408,6 +420,7 @@ void Terminal::Clear() {}
 void Terminal::ClearRow(int) {}
 int Terminal::Draw(int, int, std::string_view, Style, int) { return 0; }
 int Terminal::DrawChar(int, int, char32_t, Style) { return 0; }
+bool Terminal::TooSmall(int, int) { return false; }
 void Terminal::MoveCursor(int, int) {}
 void Terminal::ShowCursor(bool) {}
 void Terminal::Refresh() {}

@@ -78,6 +78,9 @@ class Terminal {
   // One character; returns its width (0 for one that cannot be shown, which
   // is drawn as '?').
   int DrawChar(int row, int col, char32_t c, Style style);
+  // True, with a message drawn instead of the screen, while the terminal
+  // is smaller than min_cols x min_rows.
+  bool TooSmall(int min_cols, int min_rows);
   void MoveCursor(int row, int col);
   void ShowCursor(bool on);
   void Refresh();

@@ -331,6 +331,10 @@ sleep 0.5
 if screen | grep -q 'Misspelled: tset' && screen | sed -n 1p | grep -q 'a.txt'; then
   pass
 else fail "resize to 60x12 not redrawn"; fi
+tmux -L "$SOCKET" resize-window -x 30 -y 6
+wait_for 'Terminal too small' || fail "resize to 30x6: no message"
+tmux -L "$SOCKET" resize-window -x 80 -y 24
+wait_for 'Misspelled: tset' || fail "resize back to 80x24 not redrawn"
 keys q
 wait_exit
 
