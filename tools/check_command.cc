@@ -12,6 +12,7 @@
 #include "commands.h"
 #include "interactive_check.h"
 #include "speller.h"
+#include "text_check.h"
 #include "velt.h"
 
 namespace velt_tool {
@@ -46,6 +47,15 @@ void PrintHelp() {
       "Exit status: 0 no problems, 1 problems found, 2 error.\n\n"
       "Options:\n"
       "      --format FMT        text (default) or json\n"
+      "      --mode MODE         text, markdown, html, tex or code (default: "
+      "by the\n"
+      "                          file's extension, else text); URLs, e-mail "
+      "addresses,\n"
+      "                          paths, file names, versions, hashes and "
+      "numbers are\n"
+      "                          skipped in every mode\n"
+      "      --skip-long         do not report words over 63 bytes\n"
+      "      --no-filter         check URLs, paths, numbers and the like too\n"
       "%s"
       "  -h, --help              show this help\n\n"
       "Checking options for --set:\n",
@@ -101,6 +111,30 @@ std::vector<std::string> Replacements(Speller* speller, const Problem& p,
   return {};
 }
 
+// Lines that are not UTF-8 are named on standard error; their words with
+// bad bytes are not checked. True when there was one.
+bool ReportInvalidUtf8(const std::string& name, const SourceText& source,
+                       const std::vector<int32_t>& line_starts,
+                       size_t first_line) {
+  bool any = false;
+  size_t reported = 0;
+  for (size_t k = 0; k < source.size(); ++k) {
+    if (source.flaw(k) != CharFlaw::kInvalid) continue;
+    const auto it = std::upper_bound(line_starts.begin(), line_starts.end(),
+                                     static_cast<int32_t>(k));
+    const size_t line =
+        first_line - 1 + static_cast<size_t>(it - line_starts.begin());
+    if (line == reported) continue;
+    reported = line;
+    any = true;
+    std::fprintf(stderr,
+                 "velt check: %s:%zu: not valid UTF-8 (words with bad bytes "
+                 "not checked; --encoding cp1252 reads Windows-1252)\n",
+                 name.c_str(), line);
+  }
+  return any;
+}
+
 }  // namespace
 
 int RunCheck(const char* argv0, int argc, char** argv) {
@@ -109,6 +143,10 @@ int RunCheck(const char* argv0, int argc, char** argv) {
   }
   CommonOptions options;
   bool json = false;
+  TextMode forced_mode = TextMode::kText;
+  bool mode_given = false;
+  bool skip_long = false;
+  bool no_filter = false;
   std::vector<std::string> files;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
@@ -133,6 +171,27 @@ int RunCheck(const char* argv0, int argc, char** argv) {
         return 2;
       }
       json = format == "json";
+      continue;
+    }
+    if (arg == "--mode" || arg.rfind("--mode=", 0) == 0) {
+      const std::string name =
+          arg == "--mode" ? (i + 1 < argc ? argv[++i] : "") : arg.substr(7);
+      if (!ParseTextMode(name, &forced_mode)) {
+        std::fprintf(stderr,
+                     "velt check: unknown mode '%s' (text, markdown, html, "
+                     "tex or code)\n",
+                     name.c_str());
+        return 2;
+      }
+      mode_given = true;
+      continue;
+    }
+    if (arg == "--skip-long") {
+      skip_long = true;
+      continue;
+    }
+    if (arg == "--no-filter") {
+      no_filter = true;
       continue;
     }
     const int parsed = ParseCommonOption("check", argc, argv, &i, &options);
@@ -166,6 +225,12 @@ int RunCheck(const char* argv0, int argc, char** argv) {
       continue;
     }
     const std::string name = file == "-" ? "<stdin>" : file;
+    TextCheckOptions text_options;
+    text_options.mode = ModeForPath(file, &text_options.style);
+    if (mode_given) text_options.mode = forced_mode;
+    text_options.skip_long = skip_long;
+    text_options.prose_filter = !no_filter;
+    TextChecker text_checker(&speller, text_options);
     // Read and checked in pieces of whole lines, so that memory stays
     // bounded by the piece and the longest line, whatever the file's size.
     size_t first_line = 1;
@@ -187,18 +252,23 @@ int RunCheck(const char* argv0, int argc, char** argv) {
         any_error = true;
         break;
       }
-      std::string text = ToEngine(raw, options.encoding);
-      // The engine's texts end at a NUL; a stray NUL must not hide the rest.
-      std::replace(text.begin(), text.end(), '\0', ' ');
+      // One engine byte per character, so that offsets are columns.
+      const SourceText source(raw, options.encoding);
+      const std::string& text = source.engine();
       std::vector<int32_t> line_starts{0};
       for (size_t k = 0; k < text.size(); ++k) {
         if (text[k] == '\n') line_starts.push_back(static_cast<int32_t>(k + 1));
       }
+      if (source.has_flaws() &&
+          ReportInvalidUtf8(name, source, line_starts, first_line)) {
+        any_error = true;
+      }
       int32_t run_end = -1;
-      speller.CheckText(text, [&](const Problem& p) {
+      for (const Finding& finding : text_checker.Check(source)) {
+        const Problem& p = finding.problem;
         // A run of letters longer than a word comes in 63-byte pieces: it
         // is one problem, reported once at its start.
-        if (p.offset < run_end) return;
+        if (p.offset < run_end) continue;
         run_end =
             p.word.size() + 1 >= kWordBufferSize ? RunEnd(text, p.offset) : -1;
         any_problem = true;
@@ -207,8 +277,19 @@ int RunCheck(const char* argv0, int argc, char** argv) {
         const size_t line =
             first_line - 1 + static_cast<size_t>(it - line_starts.begin());
         const int32_t column = p.offset - line_starts[line - first_line] + 1;
-        const auto replacements = Replacements(&speller, p, options);
-        const std::string word = FromEngine(p.word, options.encoding);
+        const int32_t end = p.offset + finding.length;
+        // Suggestions for a word typed with a typographic apostrophe show
+        // the same apostrophe.
+        std::vector<std::string> replacements;
+        if (finding.kind == FindingKind::kEngine) {
+          const std::string apostrophe =
+              source.TypographicApostrophe(p.offset, end);
+          for (const auto& r : Replacements(&speller, p, options)) {
+            replacements.push_back(
+                WithApostrophe(FromEngine(r, options.encoding), apostrophe));
+          }
+        }
+        const std::string word = source.Original(p.offset, end);
         if (json) {
           std::printf(
               "%s\n  {\"file\": %s, \"line\": %zu, \"column\": %d, "
@@ -216,25 +297,22 @@ int RunCheck(const char* argv0, int argc, char** argv) {
               "\"suggestions\": [",
               first_json ? "" : ",", JsonString(name).c_str(), line, column,
               JsonString(word).c_str(),
-              JsonString(ProblemKind(p.result)).c_str(), p.result);
+              JsonString(FindingKindText(finding)).c_str(), p.result);
           for (size_t k = 0; k < replacements.size(); ++k) {
-            std::printf(
-                "%s%s", k ? ", " : "",
-                JsonString(FromEngine(replacements[k], options.encoding))
-                    .c_str());
+            std::printf("%s%s", k ? ", " : "",
+                        JsonString(replacements[k]).c_str());
           }
           std::printf("]}");
           first_json = false;
         } else {
           std::printf("%s:%zu:%d: %s: %s", name.c_str(), line, column,
-                      word.c_str(), ProblemKind(p.result).c_str());
+                      word.c_str(), FindingKindText(finding).c_str());
           for (size_t k = 0; k < replacements.size(); ++k) {
-            std::printf("%s%s", k ? ", " : " -> ",
-                        FromEngine(replacements[k], options.encoding).c_str());
+            std::printf("%s%s", k ? ", " : " -> ", replacements[k].c_str());
           }
           std::printf("\n");
         }
-      });
+      }
       first_line += line_starts.size() - 1;
     }
   }

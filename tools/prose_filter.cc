@@ -19,9 +19,13 @@ bool IsHex(char c) {
   return IsDigit(c) || ((c | 0x20) >= 'a' && (c | 0x20) <= 'f');
 }
 
+// What the text modes have already masked out (the tool's kUnmappable).
+constexpr char kSkipped = '\x81';
+
 bool IsTokenBreak(char c) {
   return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' ||
-         c == '\v' || c == '<' || c == '>' || c == '"' || c == '`';
+         c == '\v' || c == '<' || c == '>' || c == '"' || c == '`' ||
+         c == kSkipped;
 }
 bool IsLeadingPunct(char c) { return std::strchr("([{'*_", c) != nullptr; }
 bool IsTrailingPunct(char c) {
@@ -95,7 +99,7 @@ bool IsHashToken(std::string_view t) {
     }
   }
   if (hex && t.size() >= 7 && digit && letter) return true;
-  if (hex && t.size() >= 16) return true;
+  if (hex && digit && t.size() >= 16) return true;
   // No word is this long and holds digits (keys, base64, checksums).
   return digit && letter && t.size() >= 20;
 }

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 
 #include "cp1252.h"
 #include "velt.h"
@@ -51,6 +52,13 @@ void EngineWords(int16_t session, const std::string& text,
     if (VELT_NextBlockWord(session, block) < 0) break;
   }
   VELT_CloseBlock(session, block);
+}
+
+bool IsBlankLine(std::string_view line) {
+  for (char c : line) {
+    if (c != ' ' && c != '\t' && c != '\r') return false;
+  }
+  return true;
 }
 
 }  // namespace
@@ -147,8 +155,10 @@ void TextChecker::PrepareLine(const SourceText& text, int32_t begin,
 
   // What is not prose, found on what is left.
   skips.clear();
-  FindNonProse(std::string_view(masked_.data() + begin, line.size()), begin,
-               &skips);
+  if (options_.prose_filter) {
+    FindNonProse(std::string_view(masked_.data() + begin, line.size()), begin,
+                 &skips);
+  }
   for (const auto& r : skips) mask(r.begin, r.end);
 
   // A word holding a character the engine cannot represent is reported
@@ -172,11 +182,16 @@ void TextChecker::PrepareLine(const SourceText& text, int32_t begin,
         letters = true;
       }
     }
+    bool invalid = false;
+    for (int32_t j = from; j < to; ++j) {
+      invalid =
+          invalid || text.flaw(static_cast<size_t>(j)) == CharFlaw::kInvalid;
+    }
     mask(from, to);
-    if (letters || text.flaw(i) == CharFlaw::kUnmappable) {
-      const bool symbol_only = !letters;
-      // A lone symbol (an emoji between blanks) is no word.
-      if (!symbol_only || to - from > 1) {
+    // Bad bytes are the reader's to report, by line. A lone symbol (an emoji
+    // between blanks) is no word.
+    if (!invalid) {
+      if (letters || to - from > 1) {
         if (words != nullptr) words->push_back(from);
         findings->push_back(
             Finding{Problem{from,
@@ -215,8 +230,50 @@ void TextChecker::PrepareLine(const SourceText& text, int32_t begin,
         findings->push_back(
             Finding{Problem{k, word, 0, ""}, FindingKind::kTooLong, to - k});
       }
+    } else if (digit && options_.prose_filter) {
+      MaskNumberParts(k, to, mask);
     }
     k = to;
+  }
+  // A blank line ends a paragraph: a word is no repeat of the last word of
+  // the paragraph before.
+  if (IsBlankLine(line) && end < static_cast<int32_t>(masked_.size())) {
+    masked_[static_cast<size_t>(end)] = kUnmappable;
+  }
+}
+
+void TextChecker::MaskNumberParts(
+    int32_t from, int32_t to,
+    const std::function<void(int32_t, int32_t)>& mask) {
+  // Numbers are no words: a run of digits (2007, 3.5) is not checked, and in
+  // a hyphenated word the parts that hold digits are left out with their
+  // hyphen (32-bit, Windows-1252, UTF-8, MinGW-w64).
+  bool hyphenated = false;
+  bool letters = false;
+  for (int32_t k = from; k < to; ++k) {
+    const char c = masked_[static_cast<size_t>(k)];
+    hyphenated = hyphenated || c == '-';
+    letters = letters || (IsWordByte(c) && !IsDigit(c));
+  }
+  if (!hyphenated) {
+    if (!letters) mask(from, to);
+    return;
+  }
+  int32_t part = from;
+  while (part < to) {
+    int32_t part_end = part;
+    bool has_digit = false;
+    while (part_end < to && masked_[static_cast<size_t>(part_end)] != '-') {
+      has_digit = has_digit || IsDigit(masked_[static_cast<size_t>(part_end)]);
+      ++part_end;
+    }
+    if (has_digit) {
+      const int32_t mask_from = part > from ? part - 1 : part;
+      const int32_t mask_to =
+          part == from && part_end < to ? part_end + 1 : part_end;
+      mask(mask_from, mask_to);
+    }
+    part = part_end + 1;
   }
 }
 

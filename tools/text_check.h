@@ -8,6 +8,7 @@
 #define VELT_TOOLS_TEXT_CHECK_H_
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,8 @@ struct TextCheckOptions {
   TextMode mode = TextMode::kText;
   CommentStyle style = CommentStyle::kC;
   bool skip_long = false;  // --skip-long: words over 63 bytes are not shown
+  // --no-filter: URLs, paths, numbers and the like go to the engine too.
+  bool prose_filter = true;
 };
 
 enum class FindingKind {
@@ -61,6 +64,8 @@ class TextChecker {
  private:
   void PrepareLine(const SourceText& text, int32_t begin, int32_t end,
                    std::vector<Finding>* findings, std::vector<int32_t>* words);
+  void MaskNumberParts(int32_t from, int32_t to,
+                       const std::function<void(int32_t, int32_t)>& mask);
 
   Speller* speller_;
   TextCheckOptions options_;

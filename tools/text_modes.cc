@@ -55,6 +55,23 @@ std::string Lower(std::string_view s) {
   return out;
 }
 
+// The next run of exactly run backticks at or after from (a code span's
+// close), or npos.
+size_t FindBackticks(std::string_view line, size_t from, size_t run) {
+  size_t j = from;
+  while (j < line.size()) {
+    if (line[j] != '`') {
+      ++j;
+      continue;
+    }
+    size_t k = 0;
+    while (j + k < line.size() && line[j + k] == '`') ++k;
+    if (k == run) return j;
+    j += k;
+  }
+  return std::string_view::npos;
+}
+
 // The end of a {...} or [...] group opening at line[i], nested groups
 // included; line.size() when it does not close on this line.
 size_t GroupEnd(std::string_view line, size_t i) {
@@ -321,7 +338,24 @@ void MarkupScanner::ScanMarkdown(std::string_view line,
   }
   previous_blank_ = blank;
 
-  size_t i = ResumeHtml(line, skips);
+  size_t i = 0;
+  if (open_span_ > 0) {
+    // A code span goes on over line breaks until its closing run or the
+    // end of the paragraph.
+    if (blank) {
+      open_span_ = 0;
+    } else {
+      const size_t close = FindBackticks(line, 0, open_span_);
+      if (close == std::string_view::npos) {
+        Add(skips, 0, line.size());
+        return;
+      }
+      i = close + open_span_;
+      Add(skips, 0, i);
+      open_span_ = 0;
+    }
+  }
+  i = std::max(i, ResumeHtml(line, skips));
   // A link reference definition: [label]: target
   if (indent <= 3 && i == 0 && !body.empty() && body[0] == '[') {
     const size_t close = body.find("]:");
@@ -335,25 +369,11 @@ void MarkupScanner::ScanMarkdown(std::string_view line,
     if (c == '`') {
       size_t run = 0;
       while (i + run < line.size() && line[i + run] == '`') ++run;
-      // The span closes at the next run of exactly as many backticks.
-      size_t j = i + run;
-      size_t close = std::string_view::npos;
-      while (j < line.size()) {
-        if (line[j] != '`') {
-          ++j;
-          continue;
-        }
-        size_t k = 0;
-        while (j + k < line.size() && line[j + k] == '`') ++k;
-        if (k == run) {
-          close = j;
-          break;
-        }
-        j += k;
-      }
+      const size_t close = FindBackticks(line, i + run, run);
       if (close == std::string_view::npos) {
-        i += run;
-        continue;
+        open_span_ = run;
+        Add(skips, i, line.size());
+        return;
       }
       Add(skips, i, close + run);
       i = close + run;

@@ -70,6 +70,7 @@ class MarkupScanner {
   bool previous_blank_ = true;
   bool in_indented_code_ = false;
   bool in_list_ = false;
+  size_t open_span_ = 0;  // backticks of a code span left open
   // HTML (also inside Markdown).
   bool in_comment_ = false;
   bool in_tag_ = false;

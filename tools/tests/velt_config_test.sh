@@ -57,9 +57,15 @@ while IFS='|' read -r text with_profile with_d; do
 done <<'EOF'
 see the the cat|<stdin>:1:9: the: doubled word|
 monday|<stdin>:1:1: monday: capitalization -> Monday|<stdin>:1:1: monday: misspelled -> Monday, Mondays, money
-1234|<stdin>:1:1: 1234: misspelled|
+1234||
 Wrold|<stdin>:1:1: Wrold: misspelled -> World, Rolled, Wrote|<stdin>:1:1: Wrold: misspelled -> World, Rolled, Wrote
 EOF
+# Numbers are no prose to velt check; with the filter off the engine sees
+# them, and the profile's IgnoreNonAlphaWords=0 reports them.
+same "empty profile: a number with --no-filter" "<stdin>:1:1: 1234: misspelled" \
+  "$(check_text 1234 --no-filter)"
+same "-d: a number with --no-filter" "" \
+  "$(check_text 1234 --no-filter -d "$DIR/veltam2.clx")"
 expect "empty profile uses the built-in dictionary" 0 \
   '^main dictionaries: none in the profile; velt checks with .*veltam2.clx$' "$VELT" lang list
 expect "empty profile: every key at its default" 0 '' \
