@@ -11,7 +11,14 @@ set -uo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 dir=${VELT_BUILD_DIR:-${VELT_BUILD_ROOT:-$root/build}/tool}
 
+handback=()
+hand_back() {
+  if ((${#handback[@]})); then
+    chown -R "$SUDO_UID:$SUDO_GID" "${handback[@]}" 2>/dev/null
+  fi
+}
 fail() {
+  hand_back
   echo "velt.sh: $*" >&2
   exit 2
 }
@@ -19,7 +26,14 @@ fail() {
 # install-deps prints its own line naming what to run.
 "$root/scripts/install-deps.sh" --tool >&2 || exit 2
 
-# A folder left by a run as root (sudo) cannot take a normal user's build.
+# Under sudo, the build folder (and any folder above it made here) goes to
+# the user who ran sudo, whose later runs without sudo then build in it.
+if ((EUID == 0)) && [[ -n ${SUDO_UID:-} && -n ${SUDO_GID:-} ]]; then
+  made=$dir
+  while [[ ! -e $(dirname "$made") ]]; do made=$(dirname "$made"); done
+  handback=("$made" "$dir")
+fi
+# A folder left by a run as root without sudo cannot take a user's build.
 if ! mkdir -p "$dir" 2>/dev/null || [[ ! -w $dir ]]; then
   owned=$dir
   while [[ ! -e $owned ]]; do owned=$(dirname "$owned"); done
@@ -40,4 +54,5 @@ if ! cmake --build "$dir" -j"$(nproc)" --target velt_cli velt_dictionary \
   >"$log" 2>&1; then
   fail "the build of velt failed; run: cat '$log'"
 fi
+hand_back
 exec "$dir/tools/velt" "$@"
