@@ -11,6 +11,7 @@
 
 #include "lexicon/buf_file.h"
 #include "lexicon/segment_search.h"
+#include "lexicon/suggest_index.h"
 #include "text/char_class.h"
 #include "text/string_util.h"
 #include "text/typo_score.h"
@@ -461,6 +462,33 @@ void CacheAnswer(const CacheProbe& probe, bool found) {
   slot->seq.store(seq + 2, std::memory_order_release);
 }
 
+// The directory entries of the eight case patterns of key (bit i of a
+// pattern makes byte i upper case), in pattern order, each entry once:
+// bytes without case give the same key for several patterns. Their count.
+int CaseKeyIndexes(const CmpLex* lex, const uint8_t key[kClxKeySize],
+                   int32_t indexes[8]) {
+  uint8_t tried[8][kClxKeySize];
+  int tried_count = 0;
+  int count = 0;
+  for (int pattern = 0; pattern < 8; ++pattern) {
+    uint8_t cased[kClxKeySize];
+    for (int i = 0; i < kClxKeySize; ++i) {
+      const char c = static_cast<char>(key[i]);
+      cased[i] =
+          static_cast<uint8_t>((pattern >> i) & 1 ? ToUpper(c) : ToLower(c));
+    }
+    bool seen = false;
+    for (int t = 0; t < tried_count && !seen; ++t) {
+      seen = CompareKeys(tried[t], cased) == 0;
+    }
+    if (seen) continue;
+    std::memcpy(tried[tried_count++], cased, kClxKeySize);
+    const int32_t index = CmpLex_FindKey(lex, cased);
+    if (index >= 0) indexes[count++] = index;
+  }
+  return count;
+}
+
 // Searches the segment at index for word (three bytes or longer).
 bool SearchSegment(CmpLex* lex, int32_t index, const char* word,
                    bool case_sensitive, bool* loads_ok) {
@@ -485,26 +513,11 @@ bool FindUncached(CmpLex* lex, const char* word, bool case_sensitive,
     if (index < 0) return false;
     return short_word || SearchSegment(lex, index, word, true, loads_ok);
   }
-  uint8_t tried[8][kClxKeySize];
-  int tried_count = 0;
-  for (int pattern = 0; pattern < 8; ++pattern) {
-    uint8_t cased[kClxKeySize];
-    for (int i = 0; i < kClxKeySize; ++i) {
-      const char c = static_cast<char>(key[i]);
-      cased[i] =
-          static_cast<uint8_t>((pattern >> i) & 1 ? ToUpper(c) : ToLower(c));
-    }
-    // Bytes without case give the same key for several patterns; that
-    // segment has been searched already.
-    bool seen = false;
-    for (int t = 0; t < tried_count && !seen; ++t) {
-      seen = CompareKeys(tried[t], cased) == 0;
-    }
-    if (seen) continue;
-    std::memcpy(tried[tried_count++], cased, kClxKeySize);
-    const int32_t index = CmpLex_FindKey(lex, cased);
-    if (index < 0) continue;
-    if (short_word || SearchSegment(lex, index, word, false, loads_ok)) {
+  // The directory entries of the key's case patterns, each once.
+  int32_t indexes[8];
+  const int count = CaseKeyIndexes(lex, key, indexes);
+  for (int k = 0; k < count; ++k) {
+    if (short_word || SearchSegment(lex, indexes[k], word, false, loads_ok)) {
       return true;
     }
   }
@@ -537,9 +550,10 @@ void OfferScored(const char* word, int32_t word_length, const char* candidate,
   if (score >= 1) SuggestionList_Add(list, candidate, score);
 }
 
-// Offers every word of a loaded segment, rebuilt as CmpLex_ScanSegment
+// Offers every word of a loaded segment to a scorer other than the
+// typographical one (see suggest_index.h), rebuilt as CmpLex_ScanSegment
 // rebuilds them (a damaged entry ends the segment), without a callback per
-// word and with each word's length known to the scorer.
+// word.
 void OfferSegment(const CmpLex* lex, const SegmentRecord* seg, const char* word,
                   int32_t word_length, Scorer scorer, SuggestionList* list) {
   char candidate[kWordSize];
@@ -547,10 +561,6 @@ void OfferSegment(const CmpLex* lex, const SegmentRecord* seg, const char* word,
   int32_t length = kClxKeySize;  // of the previous word
   const uint8_t* p = seg->data;
   const uint8_t* const end = p + seg->size;
-  // Front coding tells how many bytes a word shares with the one before, so
-  // the typographical walk need not go over them again.
-  TypoTrail trail;
-  const bool typo = scorer == TypoScore;
   while (p < end) {
     const int32_t shared = kClxKeySize + *p++;
     int32_t pos = shared;
@@ -560,14 +570,7 @@ void OfferSegment(const CmpLex* lex, const SegmentRecord* seg, const char* word,
     if (pos < 0) return;
     candidate[pos] = '\0';
     length = pos;
-    if (!typo) {
-      OfferScored(word, word_length, candidate, pos, scorer, list);
-      continue;
-    }
-    const int16_t score =
-        TypoScoreAfter(word, word_length, candidate, pos,
-                       SuggestionList_Floor(list), shared, &trail);
-    if (score >= 1) SuggestionList_Add(list, candidate, score);
+    OfferScored(word, word_length, candidate, pos, scorer, list);
   }
 }
 
@@ -590,6 +593,8 @@ int16_t CmpSuggest(void* state, const char* word, int16_t depth, Scorer scorer,
   Str_CopyN(prefix, sizeof prefix, word, kClxKeySize);
   const int32_t prefix_length = static_cast<int32_t>(std::strlen(prefix));
   const int32_t threshold = 100 - depth;
+  WordLetters letters;
+  SuggestIndex_Letters(word, word_length, &letters);
   std::unique_lock<std::mutex> hold;
   if (lex->budget > 0) hold = std::unique_lock<std::mutex>(*lex->loadGuard);
   for (int32_t i = 0; i < lex->count; ++i) {
@@ -610,7 +615,11 @@ int16_t CmpSuggest(void* state, const char* word, int16_t depth, Scorer scorer,
     // An empty segment holds no candidate; it does not end the search.
     if (rc == VELT_ERR_WORD_NOT_FOUND) continue;
     if (rc < 0) return rc;
-    OfferSegment(lex, seg, word, word_length, scorer, list);
+    if (scorer == TypoScore) {
+      SuggestIndex_OfferSegment(lex, i, seg, word, word_length, letters, list);
+    } else {
+      OfferSegment(lex, seg, word, word_length, scorer, list);
+    }
   }
   return 0;
 }
@@ -679,6 +688,7 @@ int16_t CmpLex_Close(CmpLex* lex) {
   FreeDirectory(lex);
   Pool_FreeAll(&lex->dataPool);
   std::free(lex->cache);
+  SuggestIndex_Free(lex);
   FreeSuffixTable(&lex->suffix1);
   FreeSuffixTable(&lex->suffix2);
   delete lex->loadGuard;
@@ -724,25 +734,11 @@ bool CmpLex_HasPrefixNoCase(CmpLex* lex, const char* prefix, int32_t length) {
   if (lex->budget > 0) hold = std::unique_lock<std::mutex>(*lex->loadGuard);
   uint8_t key[kClxKeySize];
   MakeKey(target, key);
-  uint8_t tried[8][kClxKeySize];
-  int tried_count = 0;
-  for (int pattern = 0; pattern < 8; ++pattern) {
-    uint8_t cased[kClxKeySize];
-    for (int i = 0; i < kClxKeySize; ++i) {
-      const char c = static_cast<char>(key[i]);
-      cased[i] =
-          static_cast<uint8_t>((pattern >> i) & 1 ? ToUpper(c) : ToLower(c));
-    }
-    bool seen = false;
-    for (int t = 0; t < tried_count && !seen; ++t) {
-      seen = CompareKeys(tried[t], cased) == 0;
-    }
-    if (seen) continue;
-    std::memcpy(tried[tried_count++], cased, kClxKeySize);
-    const int32_t index = CmpLex_FindKey(lex, cased);
-    if (index < 0) continue;
+  int32_t indexes[8];
+  const int count = CaseKeyIndexes(lex, key, indexes);
+  for (int k = 0; k < count; ++k) {
     if (length == kClxKeySize) return true;
-    SegmentRecord* seg = lex->directory[index];
+    SegmentRecord* seg = lex->directory[indexes[k]];
     const int16_t rc = loadSeg(lex, seg);
     if (rc == VELT_ERR_WORD_NOT_FOUND) continue;  // empty segment
     if (rc < 0) return true;

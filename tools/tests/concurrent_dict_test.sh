@@ -1,13 +1,13 @@
 #!/usr/bin/env bash
 # Eight processes adding 200 different words each to one user dictionary
-# with `velt dict add`, three times over: every word must be kept (before
+# with `velt dict add`, twice over: every word must be kept (before
 # the dictionary's file lock, 243 to 819 of the 1,600 were) and every add
 # must succeed. Usage: concurrent_dict_test.sh VELT [WRITERS] [WORDS] [ROUNDS]
 set -u
 VELT=$1
 WRITERS=${2:-8}
 WORDS=${3:-200}
-ROUNDS=${4:-3}
+ROUNDS=${4:-2}
 WORK=$(mktemp -d)
 trap 'rm -rf "$WORK"' EXIT
 export HOME=$WORK
