@@ -60,6 +60,25 @@ if(VELT_FORMAT_CHECK AND NOT CMAKE_CROSSCOMPILING)
   endif()
 endif()
 
+# The C example of doc/ is built in every build, against the shared
+# library, and run on its own sentence with the built-in dictionary.
+add_executable(check_sentence_example
+               ${PROJECT_SOURCE_DIR}/doc/check_sentence_example.c)
+target_link_libraries(check_sentence_example PRIVATE velt)
+target_compile_options(check_sentence_example PRIVATE -Wpedantic)
+velt_set_warnings(check_sentence_example)
+if(NOT CMAKE_CROSSCOMPILING)
+  add_test(NAME check_sentence_example
+    COMMAND check_sentence_example
+            "We were glad to recieve your leter about the the garden."
+            ${CMAKE_BINARY_DIR}/tools/veltam2.clx)
+  # It exits 1 for the problems it finds; the output is what counts.
+  set_tests_properties(check_sentence_example PROPERTIES LABELS tests
+    PASS_REGULAR_EXPRESSION
+    "^recieve: receive[^\n]*\nleter: [^\n]* letter[^\n]*\nthe: doubled word\n$"
+    RESOURCE_LOCK ${VELT_ENGINE_LOCK_RESOURCE})
+endif()
+
 # The installed tree as a host project sees it: the C example of doc/ built
 # through the CMake package and pkg-config, shared and static. Not in
 # sanitized builds, whose libraries a plain host cannot link.
