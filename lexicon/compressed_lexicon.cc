@@ -11,7 +11,6 @@
 
 #include "lexicon/buf_file.h"
 #include "lexicon/segment_search.h"
-#include "lexicon/suggest_index.h"
 #include "text/char_class.h"
 #include "text/string_util.h"
 #include "text/typo_score.h"
@@ -550,10 +549,9 @@ void OfferScored(const char* word, int32_t word_length, const char* candidate,
   if (score >= 1) SuggestionList_Add(list, candidate, score);
 }
 
-// Offers every word of a loaded segment to a scorer other than the
-// typographical one (see suggest_index.h), rebuilt as CmpLex_ScanSegment
+// Offers every word of a loaded segment, rebuilt as CmpLex_ScanSegment
 // rebuilds them (a damaged entry ends the segment), without a callback per
-// word.
+// word and with each word's length known to the scorer.
 void OfferSegment(const CmpLex* lex, const SegmentRecord* seg, const char* word,
                   int32_t word_length, Scorer scorer, SuggestionList* list) {
   char candidate[kWordSize];
@@ -561,6 +559,10 @@ void OfferSegment(const CmpLex* lex, const SegmentRecord* seg, const char* word,
   int32_t length = kClxKeySize;  // of the previous word
   const uint8_t* p = seg->data;
   const uint8_t* const end = p + seg->size;
+  // Front coding tells how many bytes a word shares with the one before, so
+  // the typographical walk need not go over them again.
+  TypoTrail trail;
+  const bool typo = scorer == TypoScore;
   while (p < end) {
     const int32_t shared = kClxKeySize + *p++;
     int32_t pos = shared;
@@ -570,7 +572,14 @@ void OfferSegment(const CmpLex* lex, const SegmentRecord* seg, const char* word,
     if (pos < 0) return;
     candidate[pos] = '\0';
     length = pos;
-    OfferScored(word, word_length, candidate, pos, scorer, list);
+    if (!typo) {
+      OfferScored(word, word_length, candidate, pos, scorer, list);
+      continue;
+    }
+    const int16_t score =
+        TypoScoreAfter(word, word_length, candidate, pos,
+                       SuggestionList_Floor(list), shared, &trail);
+    if (score >= 1) SuggestionList_Add(list, candidate, score);
   }
 }
 
@@ -593,8 +602,6 @@ int16_t CmpSuggest(void* state, const char* word, int16_t depth, Scorer scorer,
   Str_CopyN(prefix, sizeof prefix, word, kClxKeySize);
   const int32_t prefix_length = static_cast<int32_t>(std::strlen(prefix));
   const int32_t threshold = 100 - depth;
-  WordLetters letters;
-  SuggestIndex_Letters(word, word_length, &letters);
   std::unique_lock<std::mutex> hold;
   if (lex->budget > 0) hold = std::unique_lock<std::mutex>(*lex->loadGuard);
   for (int32_t i = 0; i < lex->count; ++i) {
@@ -615,11 +622,7 @@ int16_t CmpSuggest(void* state, const char* word, int16_t depth, Scorer scorer,
     // An empty segment holds no candidate; it does not end the search.
     if (rc == VELT_ERR_WORD_NOT_FOUND) continue;
     if (rc < 0) return rc;
-    if (scorer == TypoScore) {
-      SuggestIndex_OfferSegment(lex, i, seg, word, word_length, letters, list);
-    } else {
-      OfferSegment(lex, seg, word, word_length, scorer, list);
-    }
+    OfferSegment(lex, seg, word, word_length, scorer, list);
   }
   return 0;
 }
@@ -688,7 +691,6 @@ int16_t CmpLex_Close(CmpLex* lex) {
   FreeDirectory(lex);
   Pool_FreeAll(&lex->dataPool);
   std::free(lex->cache);
-  SuggestIndex_Free(lex);
   FreeSuffixTable(&lex->suffix1);
   FreeSuffixTable(&lex->suffix2);
   delete lex->loadGuard;
