@@ -19,7 +19,8 @@ VELT_PACKAGES="$VELT_TOOL_PACKAGES googletest libgtest-dev libgmock-dev
   libbenchmark-dev g++-mingw-w64-i686-posix mingw-w64-i686-dev wine
   wine32:i386 xvfb xauth imagemagick clang libclang-rt-14-dev clang-format
   wbritish wfrench emacs-nox libhunspell-dev libaspell-dev libnuspell-dev hunspell-en-us
-  aspell aspell-en pkg-config libenchant-2-dev enchant-2 python3-enchant
+  aspell aspell-en hunspell liblingua-ispell-perl libtest-spelling-perl
+  pkg-config libenchant-2-dev enchant-2 python3-enchant
   hyperfine tmux lintian"
 
 packages=$VELT_PACKAGES

@@ -52,7 +52,7 @@ SourceText::SourceText(std::string_view raw, Encoding encoding) : raw_(raw) {
         const std::string one =
             Utf8ToCp1252(raw.substr(pos, length), &unmapped);
         if (unmapped != 0 || one.size() != 1) {
-          flaw = CharFlaw::kUnmappable;
+          flaw = CharFlaw::kOutsideCp1252;
         } else {
           byte = one[0];
         }

@@ -18,8 +18,8 @@ namespace velt_tool {
 // Why a character of the input has no engine byte of its own.
 enum class CharFlaw : uint8_t {
   kNone,
-  kUnmappable,  // a character Windows-1252 cannot hold
-  kInvalid,     // a byte that is not part of well-formed UTF-8
+  kOutsideCp1252,  // a character Windows-1252 cannot hold
+  kInvalid,        // a byte that is not part of well-formed UTF-8
 };
 
 class SourceText {

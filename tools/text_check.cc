@@ -105,7 +105,9 @@ std::vector<Finding> TextChecker::Check(const SourceText& text,
                      return a.problem.offset < b.problem.offset;
                    });
   if (words != nullptr) {
-    EngineWords(speller_->session(), masked_, &own_words);
+    std::vector<int32_t> engine_words;
+    EngineWords(speller_->session(), masked_, &engine_words);
+    own_words.insert(own_words.end(), engine_words.begin(), engine_words.end());
     std::sort(own_words.begin(), own_words.end());
     words->insert(words->end(), own_words.begin(), own_words.end());
   }

@@ -222,7 +222,7 @@ TEST(SourceTextTest, OneEngineBytePerCharacterAndOriginalBytesKept) {
   EXPECT_EQ(text.engine().substr(0, 5), "don't");
   EXPECT_EQ(text.Original(0, 5), "don\xE2\x80\x99t");
   EXPECT_EQ(text.TypographicApostrophe(0, 5), "\xE2\x80\x99");
-  EXPECT_EQ(text.flaw(6), CharFlaw::kUnmappable);
+  EXPECT_EQ(text.flaw(6), CharFlaw::kOutsideCp1252);
   EXPECT_EQ(text.flaw(7), CharFlaw::kNone);
   EXPECT_EQ(text.engine()[7], '\xF3');
   EXPECT_EQ(text.Original(6, 10),
