@@ -17,6 +17,7 @@
 #include <utility>
 #include <vector>
 
+#include "config/settings.h"
 #include "tests/dialog_host.h"
 #include "ui/dialog_ids.h"
 #include "velt.h"
@@ -61,6 +62,9 @@ class DialogScenarioTest : public ::testing::Test {
     ASSERT_EQ(VELT_SetRegTreeName(tree_.c_str()), 0);
     g_messages.clear();
     VELTX_SetMessageHandler(CollectMessage);
+    // VELT_SetDialogOrigin turns placement at the origin on for the rest of
+    // the process (no setting turns it off); each test starts without it.
+    velt::dialogOriginSet = false;
     WriteTlx("main.tlx", {"the", "cat", "sat", "on", "a", "mat", "one", "two",
                           "thereafter", "dog", "their"});
     WriteTlx("user.tlx", {});
@@ -719,6 +723,45 @@ TEST_F(DialogScenarioTest, RichEditLineBreaksCountAsOneCharacter) {
     EXPECT_EQ(got, c.corrected) << c.window_class;
     DestroyWindow(rich);
   }
+}
+
+TEST_F(DialogScenarioTest, RichEdit1WordIsNotLeftUnderTheDialog) {
+  ASSERT_NE(LoadLibraryA("riched32.dll"), nullptr);
+  SetWindowPos(host_, nullptr, 0, 0, 1000, 700, SWP_NOZORDER);
+  HWND rich = velt_test::MakeHostEdit(
+      host_, "RICHEDIT",
+      "one\r\ntwo\r\nthe\r\ncat\r\nthe cat sat on a mat the dog sat on teh");
+  ASSERT_NE(rich, nullptr);
+  const long result = CheckControl(host_, rich, 0, [&](Driver& d) {
+    HWND dialog = d.WaitDialog(kCheck);
+    DRIVE(d, dialog != nullptr);
+    DRIVE(d, WaitWord(d, dialog, "teh"));
+    CHARRANGE range = {0, 0};
+    SendMessageTimeoutA(rich, EM_EXGETSEL, 0, reinterpret_cast<LPARAM>(&range),
+                        SMTO_NORMAL, 5000, nullptr);
+    POINTL where = {0, 0};
+    SendMessageTimeoutA(rich, EM_POSFROMCHAR, reinterpret_cast<WPARAM>(&where),
+                        range.cpMin, SMTO_NORMAL, 5000, nullptr);
+    POINT word = {where.x, where.y};
+    ClientToScreen(rich, &word);
+    RECT window;
+    GetWindowRect(dialog, &window);
+    // The word lay under the dialog, which jumped below it (40 pixels) or
+    // above it (20).
+    if (window.top != word.y + 40 && window.bottom != word.y - 20) {
+      d.Fail("dialog " + std::to_string(window.top) + ".." +
+             std::to_string(window.bottom) + ", word at " +
+             std::to_string(word.y));
+      return;
+    }
+    DRIVE(d, d.Click(dialog, IDC_CHECK_CHANGE));
+  });
+  EXPECT_GT(result, 0);
+  char now[64];
+  GetWindowTextA(rich, now, sizeof now);
+  std::string got = now;
+  got.erase(std::remove(got.begin(), got.end(), '\r'), got.end());
+  EXPECT_EQ(got, "one\ntwo\nthe\ncat\nthe cat sat on a mat the dog sat on the");
 }
 
 TEST_F(DialogScenarioTest, ControlBeyond64KilobytesIsCorrectedAtItsEnd) {
