@@ -86,7 +86,7 @@ S=$WORK/stopped.tlx
 # A writer stopped inside its save holds the dictionary's lock (an flock of
 # the dictionary's directory, as the engine takes it): the next change
 # waits its bounded 10 s and fails with a clear error, not 0.
-flock "$WORK" sleep 30 &
+flock -o "$WORK" sleep 30 &
 holder=$!
 sleep 0.2
 kill -STOP "$holder"
