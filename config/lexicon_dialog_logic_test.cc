@@ -118,18 +118,18 @@ TEST(NewLexPathTest, CompletedWithTheUserFolderAndTlxWithoutADot) {
   const std::string sep(1, kPathSeparator);
   struct {
     const char* name;
-    const char* dir;
+    std::string dir;
     std::string path;
   } const kCases[] = {
       {"mywords", "users", "users" + sep + "mywords.TLX"},
       {"mywords", "my.dir", "my.dir" + sep + "mywords"},
       {"", "users", "users" + sep + ".TLX"},
       {"mine.tlx", "users", "users" + sep + "mine.tlx"},
-      {"mywords", ("users" + sep).c_str(), "users" + sep + sep + "mywords.TLX"},
+      {"mywords", "users" + sep, "users" + sep + sep + "mywords.TLX"},
   };
   for (const auto& c : kCases) {
     char out[kLexPathSize];
-    ComposeNewLexPath(c.name, c.dir, out, sizeof out);
+    ComposeNewLexPath(c.name, c.dir.c_str(), out, sizeof out);
     EXPECT_EQ(out, c.path) << c.name << " in " << c.dir;
   }
   // A long name stays within the 515 characters.
