@@ -11,6 +11,7 @@
 #include "cli_options.h"
 #include "commands.h"
 #include "interactive_check.h"
+#include "personal_dictionary.h"
 #include "speller.h"
 #include "text_check.h"
 #include "velt.h"
@@ -210,6 +211,10 @@ int RunCheck(const char* argv0, int argc, char** argv) {
       SetUpSpeller("check", argv0, &options);
   if (!checker) return 2;
   Speller& speller = *checker;
+  if (!OpenDefaultPersonal("check", &speller,
+                           options.session == SessionKind::kShared)) {
+    return 2;
+  }
 
   bool any_problem = false;
   bool any_error = false;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "cp1252.h"
+#include "source_text.h"
 #include "speller.h"
 #include "velt.h"
 
@@ -105,7 +106,19 @@ int AddEntry(int16_t session, int16_t lex, const std::string& file,
                  Escaped(word, word.size()).c_str(), why.c_str(), file.c_str());
     return 2;
   }
-  const std::string engine_word = ToEngine(word, encoding);
+  // A typographic apostrophe is the engine's ASCII one.
+  const std::string engine_word = SourceText(word, encoding).engine();
+  char present_other[64] = "";
+  const int16_t present = VELT_FindLexWord(session, lex, engine_word.c_str(),
+                                           present_other, sizeof present_other);
+  if (present == letter && engine_other == present_other) {
+    std::fprintf(stderr, "velt dict add: %s is already in %s\n", word.c_str(),
+                 file.c_str());
+    return 0;
+  }
+  // The same word with another action or other word: the new entry
+  // replaces it rather than standing beside it.
+  if (present >= 0) VELT_DelFromLex(session, lex, engine_word.c_str());
   const int16_t rc =
       VELT_AddToLex(session, lex, engine_word.c_str(), letter,
                     engine_other.empty() ? nullptr : engine_other.c_str());

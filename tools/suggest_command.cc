@@ -6,7 +6,11 @@
 
 #include "cli_options.h"
 #include "commands.h"
+#include "personal_dictionary.h"
+#include "prose_filter.h"
+#include "source_text.h"
 #include "speller.h"
+#include "text_check.h"
 
 namespace velt_tool {
 
@@ -45,9 +49,31 @@ int RunSuggest(const char* argv0, int argc, char** argv) {
       SetUpSpeller("suggest", argv0, &options);
   if (!checker) return 2;
   Speller& speller = *checker;
+  if (!OpenDefaultPersonal("suggest", &speller,
+                           options.session == SessionKind::kShared)) {
+    return 2;
+  }
   int status = 0;
   for (const auto& raw : words) {
-    const std::string word = ToEngine(raw, options.encoding);
+    // A typographic apostrophe reads as the engine's own.
+    const SourceText source(raw, options.encoding);
+    const std::string word = source.engine();
+    if (source.has_flaws()) {
+      status = 1;
+      std::printf("%s: not checkable (character outside Windows-1252)\n",
+                  raw.c_str());
+      continue;
+    }
+    if (ClassifyToken(word) != TokenKind::kProse) {
+      std::printf("%s: not checked (not a word)\n", raw.c_str());
+      continue;
+    }
+    if (word.size() > static_cast<size_t>(kMaxWordBytes)) {
+      status = 1;
+      std::printf("%s: too long (over 63 bytes)\n", raw.c_str());
+      continue;
+    }
+    const std::string apostrophe = source.TypographicApostrophe(0, word.size());
     if (speller.IsCorrect(word)) {
       std::printf("%s: correct\n", raw.c_str());
       continue;
@@ -58,7 +84,9 @@ int RunSuggest(const char* argv0, int argc, char** argv) {
     std::printf("%s ->", raw.c_str());
     for (size_t k = 0; k < suggestions.size(); ++k) {
       std::printf("%s %s", k ? "," : "",
-                  FromEngine(suggestions[k], options.encoding).c_str());
+                  WithApostrophe(FromEngine(suggestions[k], options.encoding),
+                                 apostrophe)
+                      .c_str());
     }
     std::printf("%s\n", suggestions.empty() ? " (no suggestions)" : "");
   }

@@ -88,6 +88,29 @@ expect "unknown mode" 2 "unknown mode 'rtf'" "$VELT" check --mode rtf "$WORK/doc
 printf 'x = 1  # a coment\n' >"$WORK/s.py"
 expect "hash comments of a Python file" 1 ':1:12: coment' "$VELT" check "$WORK/s.py"
 
+# --- one personal dictionary for every command -----------------------------------
+"$VELT" dict create "$HOME/.velt.tlx" && "$VELT" dict add "$HOME/.velt.tlx" Zyxwv ||
+  fail "make ~/.velt.tlx"
+expect "dict add of a word present" 0 'already in' "$VELT" dict add "$HOME/.velt.tlx" Zyxwv
+same_count=$(grep -c '^Zyxwv' "$HOME/.velt.tlx")
+[[ $same_count -eq 1 ]] && pass || fail "dict add made a duplicate: $(cat "$HOME/.velt.tlx")"
+expect "dict add with another action replaces" 0 '' "$VELT" dict add "$HOME/.velt.tlx" Zyxwv a Zyx
+[[ $(grep -c '^Zyxwv' "$HOME/.velt.tlx") -eq 1 ]] && pass || fail "replaced entry doubled"
+"$VELT" dict add "$HOME/.velt.tlx" Zyxwv
+"$VELT" dict add "$HOME/.velt.tlx" "qwvn’t"
+grep -q "^qwvn't" "$HOME/.velt.tlx" && pass || fail "dict add keeps the curly apostrophe as the engine's"
+check_line "check reads ~/.velt.tlx" "Zyxwv wrold" "7:wrold"
+check_line "check -d reads ~/.velt.tlx" "Zyxwv wrold" "7:wrold" -d "$VELT_DICTIONARY"
+expect "suggest reads ~/.velt.tlx" 0 '^Zyxwv: correct' "$VELT" suggest Zyxwv
+expect "-l reads ~/.velt.tlx" 0 '^wrold$' bash -c "echo 'Zyxwv wrold' | '$VELT' -l"
+expect "-a reads ~/.velt.tlx" 0 '^\*$' bash -c "echo Zyxwv | '$VELT' -a"
+expect "suggest: outside Windows-1252" 1 '^Łódź: not checkable' "$VELT" suggest Łódź
+expect "suggest: a URL is no word" 0 '^https://x.org: not checked' "$VELT" suggest https://x.org
+rm -f "$HOME/.velt.tlx"
+L=$WORK/lang.tlx
+"$VELT" dict create --language br "$L"
+expect "dict create --language keeps the language" 0 'language br' "$VELT" dict info "$L"
+
 # --- real texts against Aspell ----------------------------------------------------
 # words NAME FILE: the words velt reports, one a line.
 velt_words() { "$VELT" check -n 0 "$@" 2>/dev/null | sed -E 's/^.*:[0-9]+:[0-9]+: ([^:]*): .*/\1/'; }
