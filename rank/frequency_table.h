@@ -55,7 +55,7 @@ class FrequencyTable {
   int LowestLevel(std::string_view lower) const;
 
   // The words whose SoundKey is key (or, rarely, one whose key has the same
-  // 32-bit hash), at most limit of them, in file order.
+  // 32-bit hash), at most limit of them, the last in the file first.
   std::vector<uint32_t> SoundNeighbours(const std::string& key,
                                         size_t limit) const;
 
@@ -70,8 +70,10 @@ class FrequencyTable {
   std::vector<uint8_t> levels_;
   // Open addressing on the lowered word: its hash << 32 | (index + 1).
   std::vector<uint64_t> slots_;
-  // (hash of the sound key, word index), sorted.
-  std::vector<std::pair<uint32_t, uint32_t>> sounds_;
+  // Open addressing on the sound key: its hash << 32 | (first word + 1),
+  // and for each word the next one with that key (+ 1; 0 ends).
+  std::vector<uint64_t> sound_slots_;
+  std::vector<uint32_t> sound_next_;
 };
 
 // Writes words with their levels (1..100) as a side file. The words are

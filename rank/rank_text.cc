@@ -15,7 +15,9 @@ bool RankIsLower(uint8_t c) {
   return c >= 0xDF && c != 0xF7;
 }
 
-uint8_t RankToLower(uint8_t c) {
+namespace {
+
+constexpr uint8_t LowerOf(uint8_t c) {
   if (c >= 'A' && c <= 'Z') return static_cast<uint8_t>(c + 32);
   if (c == 0x8A || c == 0x8C || c == 0x8E) return static_cast<uint8_t>(c + 16);
   if (c == 0x9F) return 0xFF;
@@ -23,19 +25,11 @@ uint8_t RankToLower(uint8_t c) {
   return c;
 }
 
-uint8_t RankToUpper(uint8_t c) {
-  if (c >= 'a' && c <= 'z') return static_cast<uint8_t>(c - 32);
-  if (c == 0x9A || c == 0x9C || c == 0x9E) return static_cast<uint8_t>(c - 16);
-  if (c == 0xFF) return 0x9F;
-  if (c >= 0xE0 && c <= 0xFE && c != 0xF7) return static_cast<uint8_t>(c - 32);
-  return c;  // sharp s has no capital of its own here
-}
-
-uint8_t RankBaseLetter(uint8_t c) {
-  c = RankToLower(c);
+constexpr uint8_t BaseOf(uint8_t c) {
+  c = LowerOf(c);
   if (c >= 'a' && c <= 'z') return c;
   // 0xE0..0xFF: a-grave .. y-diaeresis.
-  static const char kLatin1[] = "aaaaaaaceeeeiiiidnooooo\0ouuuuyty";
+  constexpr char kLatin1[] = "aaaaaaaceeeeiiiidnooooo\0ouuuuyty";
   if (c >= 0xE0) return static_cast<uint8_t>(kLatin1[c - 0xE0]);
   switch (c) {
     case 0x9A:
@@ -50,6 +44,28 @@ uint8_t RankBaseLetter(uint8_t c) {
       return 0;
   }
 }
+
+constexpr std::array<uint8_t, 256> MakeBaseLetters() {
+  std::array<uint8_t, 256> table{};
+  for (int c = 0; c < 256; ++c) table[c] = BaseOf(static_cast<uint8_t>(c));
+  return table;
+}
+
+}  // namespace
+
+constexpr std::array<uint8_t, 256> kRankBaseLetters = MakeBaseLetters();
+
+uint8_t RankToLower(uint8_t c) { return LowerOf(c); }
+
+uint8_t RankToUpper(uint8_t c) {
+  if (c >= 'a' && c <= 'z') return static_cast<uint8_t>(c - 32);
+  if (c == 0x9A || c == 0x9C || c == 0x9E) return static_cast<uint8_t>(c - 16);
+  if (c == 0xFF) return 0x9F;
+  if (c >= 0xE0 && c <= 0xFE && c != 0xF7) return static_cast<uint8_t>(c - 32);
+  return c;  // sharp s has no capital of its own here
+}
+
+uint8_t RankBaseLetterOf(uint8_t c) { return BaseOf(c); }
 
 std::string RankLower(std::string_view text) {
   std::string out(text);

@@ -4,6 +4,7 @@
 #ifndef VELT_RANK_RANK_TEXT_H_
 #define VELT_RANK_RANK_TEXT_H_
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -15,7 +16,12 @@ bool RankIsLower(uint8_t c);
 uint8_t RankToLower(uint8_t c);
 uint8_t RankToUpper(uint8_t c);
 // The unaccented lower-case letter a-z of a letter, or 0 for other bytes.
-uint8_t RankBaseLetter(uint8_t c);
+uint8_t RankBaseLetterOf(uint8_t c);
+
+// RankBaseLetterOf for every byte: the sound keys of a whole dictionary are
+// made at load time, so this one is a table look-up.
+extern const std::array<uint8_t, 256> kRankBaseLetters;
+inline uint8_t RankBaseLetter(uint8_t c) { return kRankBaseLetters[c]; }
 // The text with every letter lowered.
 std::string RankLower(std::string_view text);
 

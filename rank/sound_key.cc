@@ -3,6 +3,7 @@
 #include "rank/sound_key.h"
 
 #include <cstddef>
+#include <cstring>
 
 #include "rank/rank_text.h"
 
@@ -10,7 +11,7 @@ namespace velt {
 
 namespace {
 
-constexpr size_t kMaxKey = 31;
+constexpr size_t kMaxKey = kMaxSoundKey;
 
 bool IsVowel(char c) {
   return c == 'a' || c == 'e' || c == 'i' || c == 'o' || c == 'u';
@@ -18,20 +19,30 @@ bool IsVowel(char c) {
 
 bool IsFrontVowel(char c) { return c == 'e' || c == 'i' || c == 'y'; }
 
+// A bounded buffer: the keys of a whole dictionary are made at load time,
+// so nothing here allocates.
+struct KeyBuffer {
+  char text[kMaxKey];
+  size_t size = 0;
+  void push_back(char c) {
+    if (size < kMaxKey) text[size++] = c;
+  }
+};
+
 }  // namespace
 
-std::string SoundKey(std::string_view word) {
-  // Letters only, unaccented and lower case.
-  std::string w;
+size_t SoundKeyInto(std::string_view word, char* out) {
+  // Letters only, unaccented and lower case (the first 63 of them).
+  char w[64];
+  size_t n = 0;
   for (char c : word) {
     const uint8_t base = RankBaseLetter(static_cast<uint8_t>(c));
-    if (base != 0) w.push_back(static_cast<char>(base));
+    if (base != 0 && n < sizeof w - 1) w[n++] = static_cast<char>(base);
   }
-  std::string key;
-  const size_t n = w.size();
+  KeyBuffer key;
   size_t i = 0;
   if (n >= 2) {
-    const std::string_view head(w.data(), 2);
+    const std::string_view head(w, 2);
     if (head == "kn" || head == "gn" || head == "pn" || head == "wr" ||
         head == "ps") {
       i = 1;
@@ -45,7 +56,7 @@ std::string SoundKey(std::string_view word) {
     i = 1;
   }
   auto at = [&](size_t k) { return k < n ? w[k] : '\0'; };
-  for (; i < n && key.size() < kMaxKey; ++i) {
+  for (; i < n && key.size < kMaxKey; ++i) {
     const char c = w[i];
     const char next = at(i + 1);
     // A doubled letter sounds once (but "cc" before e/i is "ks").
@@ -138,7 +149,7 @@ std::string SoundKey(std::string_view word) {
         break;
       case 'x':
         key.push_back('K');
-        if (key.size() < kMaxKey) key.push_back('S');
+        key.push_back('S');
         break;
       case 'z':
         key.push_back('S');
@@ -148,7 +159,13 @@ std::string SoundKey(std::string_view word) {
         break;
     }
   }
-  return key;
+  std::memcpy(out, key.text, key.size);
+  return key.size;
+}
+
+std::string SoundKey(std::string_view word) {
+  char key[kMaxSoundKey];
+  return std::string(key, SoundKeyInto(word, key));
 }
 
 }  // namespace velt

@@ -147,6 +147,10 @@ int ParseCommonOption(const char* command, int argc, char** argv, int* i,
     options->depth_given = true;
     return 1;
   }
+  if (is(nullptr, "--exact-order")) {
+    options->exact_order = true;
+    return 1;
+  }
   return 0;
 }
 
@@ -169,7 +173,11 @@ const char* CommonOptionsHelp() {
          "      --depth N           suggestion search depth (1..100; default: "
          "the\n"
          "                          profile's MinSuggestDepth, 50; with -d: "
-         "50)\n";
+         "50)\n"
+         "      --exact-order       suggestions in the engine's own order "
+         "(default:\n"
+         "                          ranked by likely typos and word "
+         "frequency)\n";
 }
 
 namespace {
@@ -326,6 +334,14 @@ std::unique_ptr<Speller> SetUpSpeller(const char* command, const char* argv0,
     options->depth = VELT_GetMinSuggestDepth();
   }
   for (const auto& [bit, on] : options->options) speller->SetOption(bit, on);
+  // The ranking searches at its own depth unless one is asked for.
+  speller->SetSuggestOrder(options->exact_order,
+                           options->depth_given ? options->depth : 0);
+  if (options->session != SessionKind::kPrivate) {
+    for (const auto& path : LoadedLexFiles(true)) {
+      speller->LoadFrequenciesFor(path);
+    }
+  }
   return speller;
 }
 

@@ -34,6 +34,7 @@ struct CommonOptions {
   int suggestions = 3;
   int depth = 50;
   bool depth_given = false;
+  bool exact_order = false;  // --exact-order: VELT_Suggest's own order
   SessionKind session = SessionKind::kPrivate;
 };
 

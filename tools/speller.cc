@@ -2,11 +2,14 @@
 // walked by VELT_CheckBlock, exactly as an interactive host walks a text.
 #include "speller.h"
 
+#include <cctype>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
 
 #include "velt.h"
+#include "velt_rank.h"
 
 namespace velt_tool {
 namespace {
@@ -113,6 +116,7 @@ Speller::Speller(int16_t borrowed_session)
     : session_(borrowed_session), owned_(false) {}
 
 Speller::~Speller() {
+  if (frequencies_ > 0) VELTX_RankCloseFrequencies(frequencies_);
   if (owned_ && session_ >= 0) VELT_CloseSession(session_);
 }
 
@@ -120,7 +124,43 @@ int Speller::AddDictionary(const std::string& path, std::string* error) {
   const int16_t id = VELT_OpenLex(session_, path.c_str(), 0);
   if (id < 0 && error) *error = path + ": " + ErrorText(id);
   if (id >= 0) opened_.emplace_back(path, id);
+  if (id >= 0) LoadFrequenciesFor(path);
   return id;
+}
+
+void Speller::LoadFrequenciesFor(const std::string& lexicon_path) {
+  const size_t n = lexicon_path.size();
+  if (!frequency_path_.empty() || n < 4) return;
+  std::string extension = lexicon_path.substr(n - 4);
+  for (char& c : extension) c = static_cast<char>(std::tolower(c));
+  if (extension != ".clx") return;
+  std::vector<char> path(n + 8);
+  VELTX_RankFrequencyPath(lexicon_path.c_str(), path.data(),
+                          static_cast<int16_t>(path.size()));
+  std::error_code ec;
+  if (!std::filesystem::exists(path.data(), ec)) return;  // ranks without
+  frequency_path_ = path.data();
+}
+
+void Speller::OpenFrequencies() {
+  // Once, at the first ranked suggestion: checking alone never pays for it.
+  if (frequencies_ != 0 || frequency_path_.empty()) return;
+  const int16_t id = VELTX_RankOpenFrequencies(frequency_path_.c_str());
+  frequency_path_.clear();
+  if (id > 0) {
+    frequencies_ = id;
+    return;
+  }
+  char why[512];
+  VELTX_RankOpenError(why, sizeof why);
+  std::fprintf(stderr,
+               "velt: %s; suggestions are ranked without word frequencies\n",
+               why);
+}
+
+void Speller::SetSuggestOrder(bool exact, int rank_depth) {
+  exact_order_ = exact;
+  rank_depth_ = rank_depth;
 }
 
 int Speller::DictionaryId(const std::string& path) const {
@@ -180,12 +220,18 @@ std::vector<std::string> Speller::Suggest(const std::string& word, int count,
   std::vector<std::string> out;
   if (count <= 0) return out;
   if (count > 1000) count = 1000;
+  if (!exact_order_) OpenFrequencies();
   std::vector<char> buffer(static_cast<size_t>(count) * 66 + 2);
   std::vector<int16_t> scores(static_cast<size_t>(count));
   const int16_t rc =
-      VELT_Suggest(session_, word.c_str(), static_cast<int16_t>(depth),
-                   buffer.data(), static_cast<int32_t>(buffer.size()),
-                   scores.data(), static_cast<int16_t>(count));
+      exact_order_
+          ? VELT_Suggest(session_, word.c_str(), static_cast<int16_t>(depth),
+                         buffer.data(), static_cast<int32_t>(buffer.size()),
+                         scores.data(), static_cast<int16_t>(count))
+          : VELTX_RankSuggest(session_, frequencies_, word.c_str(),
+                              static_cast<int16_t>(rank_depth_), buffer.data(),
+                              static_cast<int32_t>(buffer.size()),
+                              static_cast<int16_t>(count), 0);
   if (rc < 0 && rc != VELT_ERR_BUFFER_TOO_SMALL) return out;
   const char* p = buffer.data();
   const char* end = buffer.data() + buffer.size();

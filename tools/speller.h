@@ -66,16 +66,20 @@ class Speller {
                                    int depth);
   // rank_depth is VELT_Suggest's depth under the ranking (0: its own).
   void SetSuggestOrder(bool exact, int rank_depth);
-  // Opens the word frequencies (.frq) beside a .clx main dictionary for the
-  // ranking; only the first one found counts, and none is no error (a
-  // damaged one is reported on stderr). AddDictionary calls it.
+  // Takes the word frequencies (.frq) beside a .clx main dictionary for the
+  // ranking, opened at the first ranked suggestion; only the first one found
+  // counts, and none is no error (a damaged one is reported on stderr then).
+  // AddDictionary calls it.
   void LoadFrequenciesFor(const std::string& lexicon_path);
 
  private:
+  void OpenFrequencies();
+
   int16_t session_ = -1;
   bool owned_ = true;
   int16_t session_lexicon_ = -1;
-  int16_t frequencies_ = 0;  // VELTX_RankOpenFrequencies id, 0: none
+  int16_t frequencies_ = 0;     // VELTX_RankOpenFrequencies id, 0: none
+  std::string frequency_path_;  // to open at the first ranked suggestion
   bool exact_order_ = false;
   int rank_depth_ = 0;
   std::vector<std::pair<std::string, int>> opened_;
