@@ -1032,6 +1032,49 @@ TEST_F(DictionariesScenarioTest, FilesAreAddedCreatedAndRemovedInTheProfile) {
   EXPECT_NE(g_messages[0].find("Can't create dictionary"), std::string::npos);
 }
 
+TEST_F(DictionariesScenarioTest, CompressedOrAlreadyListedFilesAreNotAdded) {
+  {
+    std::ofstream list(Path("words.txt"), std::ios::binary);
+    list << "apple\nbanana\ncherry\n";
+  }
+  const int16_t session = VELT_OpenSession();
+  ASSERT_GE(session, 0);
+  uint32_t lines = 0;
+  ASSERT_EQ(VELT_CompressLexInit(session, Path("big.clx").c_str(), nullptr,
+                                 0x616D, &lines),
+            0);
+  ASSERT_EQ(VELT_CompressLexFile(session, Path("words.txt").c_str(), &lines),
+            0);
+  ASSERT_EQ(VELT_CompressLexEnd(session), 0);
+  VELT_CloseSession(session);
+  std::filesystem::create_directories(dir_ / "sub");
+  WriteTlx("sub\\user.tlx", {"elsewhere"});
+  const std::string compressed = Path("big.clx");
+  const std::string same_name = Path("sub\\user.tlx");
+  const long result = RunDictionaries([&](Driver& d) {
+    HWND dialog = d.WaitDialog(kDictionaries);
+    DRIVE(d, dialog != nullptr);
+    DRIVE(d, d.Click(dialog, IDC_DICT_ADD_FILE));
+    DRIVE(d, d.ChooseFile("Add Dictionary File", compressed));
+    DRIVE(d, d.WaitDialog(kDictionaries) == dialog);
+    DRIVE(d, d.WaitItems(dialog, IDC_DICT_FILES, {"user.tlx", "second.tlx"}));
+    // The same name part in another folder selects the listed file.
+    DRIVE(d, d.SelectItem(dialog, IDC_DICT_FILES, 1, true));
+    DRIVE(d, d.Click(dialog, IDC_DICT_ADD_FILE));
+    DRIVE(d, d.ChooseFile("Add Dictionary File", same_name));
+    DRIVE(d, d.WaitText(dialog, IDC_DICT_FILES, "user.tlx"));
+    DRIVE(d, d.WaitItems(dialog, IDC_DICT_FILES, {"user.tlx", "second.tlx"}));
+    DRIVE(d, d.WaitText(dialog, IDC_DICT_WORDS, "teh"));
+    DRIVE(d, d.Click(dialog, IDC_VELT_CANCEL));
+  });
+  EXPECT_EQ(result, 0);
+  ASSERT_EQ(g_messages.size(), 1u);
+  EXPECT_EQ(g_messages[0], compressed + " is not a user dictionary");
+  char loaded[1024];
+  VELTX_GetLoadedLexFiles(0, loaded, sizeof loaded);
+  EXPECT_EQ(std::string(loaded), Path("user.tlx") + "," + Path("second.tlx"));
+}
+
 TEST_F(DictionariesScenarioTest, WithoutUserDictionariesOnlyFilesCanBeAdded) {
   ASSERT_EQ(VELT_SetUserLexFiles(""), 0);
   const long result = RunDictionaries([](Driver& d) {
