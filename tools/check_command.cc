@@ -2,6 +2,7 @@
 // "file:line:column: word: kind -> suggestions", or as JSON.
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <memory>
@@ -10,7 +11,9 @@
 
 #include "cli_options.h"
 #include "commands.h"
+#include "console.h"
 #include "interactive_check.h"
+#include "option_help.h"
 #include "personal_dictionary.h"
 #include "speller.h"
 #include "text_check.h"
@@ -58,10 +61,13 @@ void PrintHelp() {
       "      --skip-long         do not report words over 63 bytes\n"
       "      --no-filter         check URLs, paths, numbers and the like too\n"
       "%s"
-      "  -h, --help              show this help\n\n"
-      "Checking options for --set:\n",
+      "      --color[=WHEN]      colour the words: auto (default: on a "
+      "terminal,\n"
+      "                          unless NO_COLOR is set), always or never\n"
+      "  -q, --quiet             print nothing; only the exit status tells\n"
+      "  -h, --help              show this help\n",
       CommonOptionsHelp());
-  for (const auto& name : OptionNames()) std::printf("  %s\n", name.c_str());
+  PrintSetOptions();
 }
 
 std::string JsonString(const std::string& s) {
@@ -148,6 +154,8 @@ int RunCheck(const char* argv0, int argc, char** argv) {
   bool mode_given = false;
   bool skip_long = false;
   bool no_filter = false;
+  bool quiet = false;
+  std::string color = "auto";
   std::vector<std::string> files;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
@@ -191,6 +199,23 @@ int RunCheck(const char* argv0, int argc, char** argv) {
       skip_long = true;
       continue;
     }
+    if (arg == "-q" || arg == "--quiet") {
+      quiet = true;
+      continue;
+    }
+    if (arg == "--color" || arg == "--colour" ||
+        arg.rfind("--color=", 0) == 0 || arg.rfind("--colour=", 0) == 0) {
+      const size_t eq = arg.find('=');
+      const std::string when =
+          eq == std::string::npos ? "always" : arg.substr(eq + 1);
+      if (when != "auto" && when != "always" && when != "never") {
+        std::fprintf(stderr,
+                     "velt check: --color takes auto, always or never\n");
+        return 2;
+      }
+      color = when;
+      continue;
+    }
     if (arg == "--no-filter") {
       no_filter = true;
       continue;
@@ -216,6 +241,10 @@ int RunCheck(const char* argv0, int argc, char** argv) {
     return 2;
   }
 
+  const char* no_color = std::getenv("NO_COLOR");
+  const bool colored =
+      color == "always" || (color == "auto" && IsTerminal(stdout) &&
+                            (no_color == nullptr || *no_color == '\0'));
   bool any_problem = false;
   bool any_error = false;
   bool first_json = true;
@@ -277,6 +306,7 @@ int RunCheck(const char* argv0, int argc, char** argv) {
         run_end =
             p.word.size() + 1 >= kWordBufferSize ? RunEnd(text, p.offset) : -1;
         any_problem = true;
+        if (quiet) continue;
         const auto it =
             std::upper_bound(line_starts.begin(), line_starts.end(), p.offset);
         const size_t line =
@@ -310,8 +340,10 @@ int RunCheck(const char* argv0, int argc, char** argv) {
           std::printf("]}");
           first_json = false;
         } else {
-          std::printf("%s:%zu:%d: %s: %s", name.c_str(), line, column,
-                      word.c_str(), FindingKindText(finding).c_str());
+          std::printf("%s:%zu:%d: %s%s%s: %s", name.c_str(), line, column,
+                      colored ? "\033[1;31m" : "", word.c_str(),
+                      colored ? "\033[0m" : "",
+                      FindingKindText(finding).c_str());
           for (size_t k = 0; k < replacements.size(); ++k) {
             std::printf("%s%s", k ? ", " : " -> ", replacements[k].c_str());
           }

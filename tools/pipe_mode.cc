@@ -15,6 +15,7 @@
 #include "commands.h"
 #include "cp1252.h"
 #include "dictionary_names.h"
+#include "option_help.h"
 #include "profile_session.h"
 #include "speller.h"
 #include "text_check.h"
@@ -37,12 +38,13 @@ void PrintPipeHelp() {
       "profile's\n"
       "                          selected user dictionary, else "
       "~/.velt.tlx)\n"
-      "  -d NAME                 a dictionary file, or a name clients send "
+      "  -D                      list the dictionary names -d also takes "
       "(american,\n"
-      "                          british, en_US, deutsch, de_DE, ...; see "
-      "-D)\n"
-      "  -D                      list the dictionary names and where they "
-      "are found\n"
+      "                          british, en_US, deutsch, de_DE, ...) and "
+      "where they\n"
+      "                          are found: $VELT_DICTIONARY_PATH, "
+      "$XDG_DATA_HOME/velt,\n"
+      "                          the language directory\n"
       "      --mode MODE         text (default), markdown, html, tex or "
       "code\n"
       "  -H                      HTML mode (--mode html)\n"
@@ -53,8 +55,10 @@ void PrintPipeHelp() {
       "                          latin1 and others as cp1252\n"
       "%s"
       "  -a, -l, -v, -vv         pipe, list, version\n"
-      "  -m, -B, -C, -S, -P, -x, -n, -w CHARS, -W N, -L N\n"
-      "                          accepted from ispell clients; no effect\n\n"
+      "  -m, -B, -C, -S, -P, -x, -w CHARS, -W N, -L N\n"
+      "                          accepted from ispell clients; no effect "
+      "(so is -n\n"
+      "                          alone, ispell's nroff mode)\n\n"
       "Pipe commands: *word (add to personal dictionary), &word (add in lower "
       "case),\n"
       "@word (accept for this session), # (save the personal dictionary; also "
@@ -63,6 +67,7 @@ void PrintPipeHelp() {
       "(TeX mode),\n"
       "- (back to the starting mode), ~ (ignored).\n",
       CommonOptionsHelp());
+  PrintSetOptions();
 }
 
 // A line as received and how it was encoded, so that answers go back in

@@ -6,6 +6,7 @@
 
 #include "cli_options.h"
 #include "commands.h"
+#include "option_help.h"
 #include "personal_dictionary.h"
 #include "prose_filter.h"
 #include "source_text.h"
@@ -30,6 +31,7 @@ int RunSuggest(const char* argv0, int argc, char** argv) {
           "error.\n\nOptions:\n%s"
           "  -h, --help              show this help\n",
           CommonOptionsHelp());
+      PrintSetOptions();
       return 0;
     }
     const int parsed = ParseCommonOption("suggest", argc, argv, &i, &options);

@@ -111,6 +111,31 @@ L=$WORK/lang.tlx
 "$VELT" dict create --language br "$L"
 expect "dict create --language keeps the language" 0 'language br' "$VELT" dict info "$L"
 
+# --- help, colour, quiet -------------------------------------------------------------
+for command in "check" "suggest" "-a"; do
+  # shellcheck disable=SC2086
+  help=$("$VELT" $command --help)
+  dups=$(grep -oE '^ {2,6}(-[A-Za-z], )?--?[A-Za-z][-A-Za-z]*' <<<"$help" | sed -E 's/^ +//; s/, /\n/' |
+    sort | uniq -d)
+  [[ -z $dups ]] && pass || fail "velt $command --help lists twice: $dups"
+  grep -qE '^  IgnoreNonAlphaWords +0  1$' <<<"$help" && pass ||
+    fail "velt $command --help lacks the --set names with defaults"
+done
+printf 'wrold\n' >"$WORK/w.txt"
+expect "--color=always" 1 $'\e\\[1;31mwrold\e\\[0m: misspelled' "$VELT" check --color=always "$WORK/w.txt"
+out=$("$VELT" check "$WORK/w.txt")
+[[ $out != *$'\e'* ]] && pass || fail "no colour into a pipe: $out"
+if command -v script >/dev/null; then
+  out=$(script -qec "'$VELT' check '$WORK/w.txt'" /dev/null)
+  [[ $out == *$'\e[1;31m'* ]] && pass || fail "colour on a terminal: $out"
+  out=$(NO_COLOR=1 script -qec "'$VELT' check '$WORK/w.txt'" /dev/null)
+  [[ $out != *$'\e['* ]] && pass || fail "NO_COLOR respected: $out"
+fi
+out=$("$VELT" check -q "$WORK/w.txt" 2>&1)
+rc=$?
+[[ $rc -eq 1 && -z $out ]] && pass || fail "-q: exit $rc, output '$out'"
+expect "--quiet on a clean text" 0 '' bash -c "echo fine | '$VELT' check --quiet"
+
 # --- real texts against Aspell ----------------------------------------------------
 # words NAME FILE: the words velt reports, one a line.
 velt_words() { "$VELT" check -n 0 "$@" 2>/dev/null | sed -E 's/^.*:[0-9]+:[0-9]+: ([^:]*): .*/\1/'; }
