@@ -40,6 +40,28 @@ expect "damaged dictionary" 2 'damaged.clx' "$VELT" check -d "$WORK/damaged.clx"
 expect "suggest" 1 '^acommodate -> accommodate' "$VELT" suggest acommodate
 expect "suggest correct" 0 '^world: correct' "$VELT" suggest world
 expect "suggest utf-8" 1 '^naïvete -> ' "$VELT" suggest naïvete
+# Ranked by default: the intended word first for the slips people make
+# (exchanged, doubled or dropped letters), in the word's case shape.
+out=$("$VELT" suggest -n 1 teh hte adn fwe recieve wierd definately seperate \
+  acommodate Teh TEH 2>&1)
+want='teh -> the
+hte -> the
+adn -> and
+fwe -> few
+recieve -> receive
+wierd -> weird
+definately -> definitely
+seperate -> separate
+acommodate -> accommodate
+Teh -> The
+TEH -> THE'
+[[ $out == "$want" ]] && pass || fail "ranked first suggestions: $out"
+# --exact-order keeps the engine's own list, where "the" is not first.
+expect "suggest --exact-order" 1 '^teh -> tech, ' "$VELT" suggest --exact-order teh
+expect "-a ranks" 0 '^& teh [0-9]+ 0: the, ' bash -c "echo teh | '$VELT' -a"
+expect "-a --exact-order" 0 '^& teh [0-9]+ 0: tech, ' \
+  bash -c "echo teh | '$VELT' -a --exact-order"
+expect "check ranks" 1 ':1:1: teh: misspelled -> the, ' bash -c "echo teh | '$VELT' check"
 
 # --- dict ----------------------------------------------------------------------
 D=$WORK/user.tlx
