@@ -54,7 +54,8 @@ check_program() {  # NAME PROGRAM: runs it on a bad and a clean sentence
   ((status == 2)) && [[ $out == *"cannot open"* ]] ||
     fail "$name: missing dictionary gave exit $status and [$out]"
 }
-links_libvelt_so() { ldd "$1" 2>/dev/null | grep -q 'libvelt\.so'; }
+# ldd's whole output first: grep -q ending the pipe early would fail it.
+links_libvelt_so() { [[ $(ldd "$1" 2>/dev/null) == *libvelt.so* ]]; }
 
 # CMake package.
 if cmake -S "$src/tests/consumer" -B "$work/cmake" -DCMAKE_C_COMPILER="$cc" \
