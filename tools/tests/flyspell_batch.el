@@ -6,7 +6,11 @@
 ;; The stock "american" entry is ASCII-only in Latin-1; velt speaks UTF-8 and
 ;; accented letters belong to words, as a user would configure it.
 (setq ispell-local-dictionary-alist
-      '(("american" "[[:alpha:]]" "[^[:alpha:]]" "[']" nil ("-B") nil utf-8)))
+      '(("american" "[[:alpha:]]" "[^[:alpha:]]" "['’]" nil ("-B") nil utf-8)))
+;; A region this large goes through `velt -l' first, as a whole buffer does:
+;; what velt skips (URLs, paths) in context is then never underlined.
+(when (getenv "VELT_FLYSPELL_LARGE")
+  (setq flyspell-large-region 1))
 (let ((name (getenv "VELT_EMACS_DICTIONARY")))
   (setq ispell-dictionary (and name (not (string= name "")) name)))
 (setq ispell-personal-dictionary (getenv "VELT_PERSONAL"))
