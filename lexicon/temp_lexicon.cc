@@ -95,7 +95,8 @@ uint64_t PrefixKey(const char* word, bool fold) {
     const char c = fold ? ToLower(word[i]) : word[i];
     key = (key << 8) | static_cast<uint8_t>(c);
   }
-  return key << (8 * (8 - i));
+  for (; i < 8; ++i) key <<= 8;  // a shift by 64 would be undefined
+  return key;
 }
 
 bool FoldBuild(const TempLex* lex, FoldIndex* fold) {
