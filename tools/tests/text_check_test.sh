@@ -121,6 +121,22 @@ for command in "check" "suggest" "-a"; do
   grep -qE '^  IgnoreNonAlphaWords +0  1$' <<<"$help" && pass ||
     fail "velt $command --help lacks the --set names with defaults"
 done
+# The manual page has the sections users look for and names every option
+# of the help texts.
+man_text=$(sed -E 's/\\-/-/g; s/\\f[BIRP]//g' "$SRC/doc/velt.1")
+for section in NAME SYNOPSIS COMMANDS OPTIONS FILES ENVIRONMENT "EXIT STATUS" "SEE ALSO"; do
+  grep -q "^.SH $section\$" <<<"$man_text" && pass || fail "velt.1 lacks the $section section"
+done
+for name in VELT_DEBUG_LOG VELT_DICTIONARY VELT_DICTIONARY_PATH VELT_INI NO_COLOR .velt.tlx \
+  "not checkable" "too long" '"suggestions"' suggestions; do
+  grep -qF -- "${name//\"/}" <<<"$man_text" && pass || fail "velt.1 does not mention $name"
+done
+for command in "check" "-a"; do
+  # shellcheck disable=SC2086
+  for option in $("$VELT" $command --help | grep -oE '^ {2,6}(-[A-Za-z], )?--[a-z][-a-z]*' | grep -oE -- '--[a-z][-a-z]*'); do
+    grep -qF -- "$option" <<<"$man_text" && pass || fail "velt.1 does not document $option of velt $command"
+  done
+done
 printf 'wrold\n' >"$WORK/w.txt"
 expect "--color=always" 1 $'\e\\[1;31mwrold\e\\[0m: misspelled' "$VELT" check --color=always "$WORK/w.txt"
 out=$("$VELT" check "$WORK/w.txt")
