@@ -362,8 +362,9 @@ struct FindCacheEntry {
 constexpr uint64_t kLastLaneMask = ~(uint64_t{0xFF} << 56);
 constexpr int kFoundByte = 31;
 
+// 32 bytes, so that a slot sits in one cache line; its seq lives in an
+// array of its own (32 KB, which stays in cache).
 struct FindCacheSlot {
-  std::atomic<uint32_t> seq;
   std::atomic<uint64_t> lanes[4];
 };
 
@@ -371,13 +372,15 @@ struct FindCacheSlot {
 
 struct FindCache {
   FindCacheSlot slots[kFindCacheSlots];
+  std::atomic<uint32_t> seqs[kFindCacheSlots];
 };
 
 namespace {
 
 struct CacheProbe {
-  FindCacheSlot* slot;    // the word's slot, or null: not to be cached
-  FindCacheEntry wanted;  // what the slot holds for this word and flag
+  FindCacheSlot* slot;         // the word's slot, or null: not to be cached
+  std::atomic<uint32_t>* seq;  // the slot's seqlock
+  FindCacheEntry wanted;       // what the slot holds for this word and flag
   bool hit;
   bool found;  // the cached answer, on a hit
 };
@@ -421,9 +424,11 @@ void ProbeCache(CmpLex* lex, const char* word, bool case_sensitive,
   std::memcpy(probe->wanted.lanes, bytes, sizeof bytes);
   hash ^= hash >> 15;
   hash *= 0x2C1B3C6Du;
-  FindCacheSlot* slot = &cache->slots[hash >> (32 - kFindCacheBits)];
+  const uint32_t index = hash >> (32 - kFindCacheBits);
+  FindCacheSlot* slot = &cache->slots[index];
   probe->slot = slot;
-  const uint32_t before = slot->seq.load(std::memory_order_acquire);
+  probe->seq = &cache->seqs[index];
+  const uint32_t before = probe->seq->load(std::memory_order_acquire);
   if ((before & 1) != 0) return;  // being written: a miss
   // Acquire loads (plain loads on x86), not a fence, which thread
   // sanitizers do not model: a lane a writer has stored already makes the
@@ -432,7 +437,7 @@ void ProbeCache(CmpLex* lex, const char* word, bool case_sensitive,
   for (int i = 0; i < 4; ++i) {
     have[i] = slot->lanes[i].load(std::memory_order_acquire);
   }
-  if (slot->seq.load(std::memory_order_relaxed) != before) return;
+  if (probe->seq->load(std::memory_order_relaxed) != before) return;
   const uint64_t* want = probe->wanted.lanes;
   probe->hit =
       ((have[0] ^ want[0]) | (have[1] ^ want[1]) | (have[2] ^ want[2]) |
@@ -449,26 +454,27 @@ void CacheAnswer(const CacheProbe& probe, bool found) {
   uint64_t lanes[4];
   std::memcpy(lanes, bytes, sizeof lanes);
   FindCacheSlot* slot = probe.slot;
-  uint32_t seq = slot->seq.load(std::memory_order_relaxed);
+  uint32_t seq = probe.seq->load(std::memory_order_relaxed);
   // Another writer at the slot: this answer is simply not kept.
-  if ((seq & 1) != 0 || !slot->seq.compare_exchange_strong(
+  if ((seq & 1) != 0 || !probe.seq->compare_exchange_strong(
                             seq, seq + 1, std::memory_order_acquire)) {
     return;
   }
   for (int i = 0; i < 4; ++i) {
     slot->lanes[i].store(lanes[i], std::memory_order_release);
   }
-  slot->seq.store(seq + 2, std::memory_order_release);
+  probe.seq->store(seq + 2, std::memory_order_release);
 }
 
-// The directory entries of the eight case patterns of key (bit i of a
-// pattern makes byte i upper case), in pattern order, each entry once:
-// bytes without case give the same key for several patterns. Their count.
-int CaseKeyIndexes(const CmpLex* lex, const uint8_t key[kClxKeySize],
-                   int32_t indexes[8]) {
+// Calls visit with the directory entry of each of the eight case patterns
+// of key (bit i of a pattern makes byte i upper case) that the directory
+// has, in pattern order and each entry once (bytes without case give the
+// same key for several patterns), until visit returns true: then true.
+template <typename Visit>
+bool ForEachCaseKey(const CmpLex* lex, const uint8_t key[kClxKeySize],
+                    Visit visit) {
   uint8_t tried[8][kClxKeySize];
   int tried_count = 0;
-  int count = 0;
   for (int pattern = 0; pattern < 8; ++pattern) {
     uint8_t cased[kClxKeySize];
     for (int i = 0; i < kClxKeySize; ++i) {
@@ -483,9 +489,9 @@ int CaseKeyIndexes(const CmpLex* lex, const uint8_t key[kClxKeySize],
     if (seen) continue;
     std::memcpy(tried[tried_count++], cased, kClxKeySize);
     const int32_t index = CmpLex_FindKey(lex, cased);
-    if (index >= 0) indexes[count++] = index;
+    if (index >= 0 && visit(index)) return true;
   }
-  return count;
+  return false;
 }
 
 // Searches the segment at index for word (three bytes or longer).
@@ -512,15 +518,9 @@ bool FindUncached(CmpLex* lex, const char* word, bool case_sensitive,
     if (index < 0) return false;
     return short_word || SearchSegment(lex, index, word, true, loads_ok);
   }
-  // The directory entries of the key's case patterns, each once.
-  int32_t indexes[8];
-  const int count = CaseKeyIndexes(lex, key, indexes);
-  for (int k = 0; k < count; ++k) {
-    if (short_word || SearchSegment(lex, indexes[k], word, false, loads_ok)) {
-      return true;
-    }
-  }
-  return false;
+  return ForEachCaseKey(lex, key, [&](int32_t index) {
+    return short_word || SearchSegment(lex, index, word, false, loads_ok);
+  });
 }
 
 int16_t CmpFind(void* state, const char* word, bool case_sensitive,
@@ -736,20 +736,15 @@ bool CmpLex_HasPrefixNoCase(CmpLex* lex, const char* prefix, int32_t length) {
   if (lex->budget > 0) hold = std::unique_lock<std::mutex>(*lex->loadGuard);
   uint8_t key[kClxKeySize];
   MakeKey(target, key);
-  int32_t indexes[8];
-  const int count = CaseKeyIndexes(lex, key, indexes);
-  for (int k = 0; k < count; ++k) {
+  return ForEachCaseKey(lex, key, [&](int32_t index) {
     if (length == kClxKeySize) return true;
-    SegmentRecord* seg = lex->directory[indexes[k]];
+    SegmentRecord* seg = lex->directory[index];
     const int16_t rc = loadSeg(lex, seg);
-    if (rc == VELT_ERR_WORD_NOT_FOUND) continue;  // empty segment
+    if (rc == VELT_ERR_WORD_NOT_FOUND) return false;  // empty segment
     if (rc < 0) return true;
-    if (CmpLex_ScanSegment(seg, &lex->suffix1, &lex->suffix2, target,
-                           PrefixCallback, nullptr) == 1) {
-      return true;
-    }
-  }
-  return false;
+    return CmpLex_ScanSegment(seg, &lex->suffix1, &lex->suffix2, target,
+                              PrefixCallback, nullptr) == 1;
+  });
 }
 
 int32_t CmpLex_FindKey(const CmpLex* lex, const uint8_t key[kClxKeySize]) {
