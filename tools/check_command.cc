@@ -12,6 +12,7 @@
 #include "cli_options.h"
 #include "commands.h"
 #include "console.h"
+#include "dictionary_names.h"
 #include "interactive_check.h"
 #include "option_help.h"
 #include "personal_dictionary.h"
@@ -232,6 +233,9 @@ int RunCheck(const char* argv0, int argc, char** argv) {
   }
   if (files.empty()) files.emplace_back("-");
 
+  if (!ResolveDictionaryNames("check", argv0, &options.dictionaries)) {
+    return 2;
+  }
   const std::unique_ptr<Speller> checker =
       SetUpSpeller("check", argv0, &options);
   if (!checker) return 2;

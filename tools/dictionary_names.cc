@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "profile_session.h"
+#include "speller.h"
 #include "velt_config.h"
 
 namespace velt_tool {
@@ -66,6 +67,15 @@ std::string Normalized(const std::string& name) {
     if (c == '-') c = '_';
   }
   return out;
+}
+
+bool IsDictionaryFileName(const std::string& name) {
+  if (name.size() < 4) return false;
+  std::string ext = name.substr(name.size() - 4);
+  for (char& c : ext) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 0x20);
+  }
+  return ext == ".tlx" || ext == ".clx";
 }
 
 std::string SearchPathText(const std::vector<std::string>& path) {
@@ -136,6 +146,26 @@ bool ResolveDictionaryName(const std::string& name, const char* argv0,
   *error = "no dictionary for '" + name + "' (" + entry.name + ", " +
            entry.testFile + ") in the search path " + SearchPathText(path);
   return false;
+}
+
+bool ResolveDictionaryNames(const char* command, const char* argv0,
+                            std::vector<std::string>* dictionaries) {
+  std::vector<std::string> resolved;
+  for (const auto& name : *dictionaries) {
+    std::error_code ec;
+    if (std::filesystem::exists(name, ec) || IsBuiltinDictionaryName(name) ||
+        name.find('/') != std::string::npos || IsDictionaryFileName(name)) {
+      resolved.push_back(name);
+      continue;
+    }
+    std::string error;
+    if (!ResolveDictionaryName(name, argv0, &resolved, &error)) {
+      std::fprintf(stderr, "velt %s: %s\n", command, error.c_str());
+      return false;
+    }
+  }
+  *dictionaries = resolved;
+  return true;
 }
 
 void ListDictionaryNames(const char* argv0) {

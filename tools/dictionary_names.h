@@ -23,6 +23,12 @@ std::string LanguageCodeForName(const std::string& name);
 bool ResolveDictionaryName(const std::string& name, const char* argv0,
                            std::vector<std::string>* files, std::string* error);
 
+// Replaces each -d value that is neither a file nor a name of the built-in
+// dictionary by the files of the dictionary it names. False, with a one-line
+// message printed, for a name with no dictionary.
+bool ResolveDictionaryNames(const char* command, const char* argv0,
+                            std::vector<std::string>* dictionaries);
+
 // Prints each installed language as "NAME CODE DIRECTORY" and the search
 // path (velt -D).
 void ListDictionaryNames(const char* argv0);

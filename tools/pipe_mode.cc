@@ -359,21 +359,7 @@ int RunPipe(const char* argv0, int argc, char** argv) {
     return 0;
   }
   // Names clients send for dictionaries resolve to the language's files.
-  std::vector<std::string> dictionaries;
-  for (const auto& name : options.dictionaries) {
-    std::error_code exists_ec;
-    if (std::filesystem::exists(name, exists_ec) ||
-        IsBuiltinDictionaryName(name) || name.find('/') != std::string::npos) {
-      dictionaries.push_back(name);
-      continue;
-    }
-    std::string error;
-    if (!ResolveDictionaryName(name, argv0, &dictionaries, &error)) {
-      std::fprintf(stderr, "velt: %s\n", error.c_str());
-      return 2;
-    }
-  }
-  options.dictionaries = dictionaries;
+  if (!ResolveDictionaryNames("-a", argv0, &options.dictionaries)) return 2;
   const std::unique_ptr<Speller> checker = SetUpSpeller("-a", argv0, &options);
   if (!checker) return 2;
   Speller& speller = *checker;

@@ -6,6 +6,7 @@
 
 #include "cli_options.h"
 #include "commands.h"
+#include "dictionary_names.h"
 #include "option_help.h"
 #include "personal_dictionary.h"
 #include "prose_filter.h"
@@ -45,6 +46,9 @@ int RunSuggest(const char* argv0, int argc, char** argv) {
   }
   if (words.empty()) {
     std::fprintf(stderr, "velt suggest: no word given (see --help)\n");
+    return 2;
+  }
+  if (!ResolveDictionaryNames("suggest", argv0, &options.dictionaries)) {
     return 2;
   }
   const std::unique_ptr<Speller> checker =

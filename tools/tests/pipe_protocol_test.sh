@@ -70,7 +70,7 @@ grep -q '^mixed' "$P" && pass || fail "& adds in lower case"
 
 # --- options ispell clients pass --------------------------------------------------------------
 for opts in "-H" "-t" "-n" "-T utf8" "-Tlatin1" "-w 0123" "-W 3" "-L 2" "--encoding=utf-8" \
-  "-d american" "-damerican" "-d en_US" "-B -C -m -S"; do
+  "-d american" "-damerican" "-d en_US" "-d en_US.UTF-8" "-B -C -m -S" "--lang=am"; do
   # shellcheck disable=SC2086
   out=$(echo hello | "$VELT" -a $opts 2>&1)
   [[ $out == "@(#) International Ispell"*$'\n*'* ]] && pass || fail "option '$opts': $out"
@@ -92,6 +92,9 @@ rc=$?
 [[ $rc -eq 2 && -z $out ]] && pass || fail "unknown dictionary: exit $rc, output '$out'"
 grep -q "no dictionary named 'klingon'.*search path .*$DIR" "$WORK/err" && pass ||
   fail "unknown dictionary names the search path: $(cat "$WORK/err")"
+expect "check -d NAME" 1 ':1:1: wrold' bash -c "echo wrold | '$VELT' check -d american"
+expect "suggest -d NAME" 1 '^wrold -> ' "$VELT" suggest -d english wrold
+expect "check -d unknown NAME" 2 "velt check: no dictionary named 'klingon'" "$VELT" check -d klingon /dev/null
 mkdir -p "$WORK/extra"
 cp "$DIR/veltam2.clx" "$WORK/extra/"
 expect "VELT_DICTIONARY_PATH comes first" 0 "^am	American English	.*	$WORK/extra$" \
