@@ -22,3 +22,14 @@ expect() {
     pass
   fi
 }
+
+# isolated_home: $WORK, a new directory removed at exit, becomes $HOME with
+# an empty profile of its own, so that the user's profile, personal
+# dictionary and data directories are never read or written.
+isolated_home() {
+  WORK=$(mktemp -d)
+  # shellcheck disable=SC2064
+  trap "rm -rf '$WORK'" EXIT
+  export HOME=$WORK VELT_INI=$WORK/VELT.INI
+  unset XDG_CONFIG_HOME XDG_DATA_HOME VELT_DICTIONARY_PATH NO_COLOR
+}

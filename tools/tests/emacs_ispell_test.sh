@@ -12,11 +12,9 @@ if ! command -v emacs >/dev/null; then
   echo "emacs not installed; skipping"
   exit 77
 fi
-WORK=$(mktemp -d)
-export HOME=$WORK VELT VELT_PERSONAL=$WORK/personal.tlx
-export VELT_INI=$WORK/VELT.INI
-unset XDG_CONFIG_HOME XDG_DATA_HOME
 source "$(dirname "${BASH_SOURCE[0]}")/cli_test_lib.sh"
+isolated_home
+export VELT VELT_PERSONAL=$WORK/personal.tlx
 SESSION=velt-ispell-$$
 trap 'tmux kill-session -t "$SESSION" 2>/dev/null; rm -rf "$WORK"' EXIT
 cp "$SRC/tools/tests/data/client_sample.txt" "$WORK/sample.txt"

@@ -7,12 +7,9 @@ set -u
 VELT=$1
 export VELT_DICTIONARY=$2
 SRC=$3
-WORK=$(mktemp -d)
-trap 'rm -rf "$WORK"' EXIT
-export HOME=$WORK VELT
-export VELT_INI=$WORK/VELT.INI
-unset XDG_CONFIG_HOME XDG_DATA_HOME
 source "$(dirname "${BASH_SOURCE[0]}")/cli_test_lib.sh"
+isolated_home
+export VELT
 DATA=$SRC/tools/tests/data
 ran=0
 

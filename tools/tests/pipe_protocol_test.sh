@@ -7,12 +7,8 @@ set -u
 VELT=$1
 DIR=$2
 export VELT_DICTIONARY=$DIR/veltam2.clx
-WORK=$(mktemp -d)
-trap 'rm -rf "$WORK"' EXIT
-export HOME=$WORK
-export VELT_INI=$WORK/VELT.INI
-unset XDG_CONFIG_HOME XDG_DATA_HOME VELT_DICTIONARY_PATH
 source "$(dirname "${BASH_SOURCE[0]}")/cli_test_lib.sh"
+isolated_home
 
 # answers INPUT [OPTIONS...]: the pipe's answers after the banner, one line
 # each, '|' for the blank line that ends a checked line.

@@ -7,12 +7,8 @@ set -u
 VELT=$1
 export VELT_DICTIONARY=$2
 SRC=$3
-WORK=$(mktemp -d)
-trap 'rm -rf "$WORK"' EXIT
-export HOME=$WORK
-export VELT_INI=$WORK/VELT.INI
-unset XDG_CONFIG_HOME XDG_DATA_HOME NO_COLOR
 source "$(dirname "${BASH_SOURCE[0]}")/cli_test_lib.sh"
+isolated_home
 
 # check_line NAME LINE EXPECTED [OPTIONS...]: the problems of one line, as
 # "column:word" separated by blanks (empty: none).
