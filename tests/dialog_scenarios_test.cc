@@ -297,6 +297,32 @@ TEST_F(DialogScenarioTest, AddWritesTheSelectedDictionary) {
   EXPECT_TRUE(g_messages.empty());
 }
 
+TEST_F(DialogScenarioTest, AddListFollowsTheLastChoiceAndIsOffWithoutFiles) {
+  struct {
+    const char* last;  // "LastSelectedLex"
+    const char* user_files;
+    const char* selected;  // "" for none
+    bool add_enabled;
+  } const kCases[] = {{"second.tlx", "user.tlx,second.tlx", "second.tlx", true},
+                      {"SECOND", "user.tlx,second.tlx", "second.tlx", true},
+                      {"other.tlx", "user.tlx,second.tlx", "user.tlx", true},
+                      {"user.tlx", "", "", false}};
+  for (const auto& c : kCases) {
+    ASSERT_EQ(VELT_SetSelUserLexFile(c.last), 0);
+    ASSERT_EQ(VELT_SetUserLexFiles(c.user_files), 0);
+    std::string text = "zorb";
+    const long result = CheckBlock(&text, 64, 0, [&](Driver& d) {
+      HWND dialog = d.WaitDialog(kCheck);
+      DRIVE(d, dialog != nullptr);
+      DRIVE(d, WaitWord(d, dialog, "zorb"));
+      DRIVE(d, d.ItemText(dialog, IDC_CHECK_ADD_TO) == c.selected);
+      DRIVE(d, d.Enabled(dialog, IDC_CHECK_ADD) == c.add_enabled);
+      DRIVE(d, d.Click(dialog, IDC_VELT_CANCEL));
+    });
+    EXPECT_EQ(result, VELT_ERR_CANCELED) << c.last;
+  }
+}
+
 TEST_F(DialogScenarioTest, TextWithoutProblemsNeverShowsTheDialog) {
   std::string text = "the cat sat";
   bool seen = false;
