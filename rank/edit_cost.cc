@@ -58,32 +58,41 @@ double AloneCost(std::string_view s, size_t i, double plain, double doubled) {
 
 }  // namespace
 
-bool KeyNeighbours(char a, char b) {
-  // Built once: [a - 'a'][b - 'a'] for the 26 letters.
-  static const auto* table = [] {
-    auto* t = new std::array<std::array<bool, 26>, 26>{};
-    for (int ra = 0; ra < 3; ++ra) {
-      for (int ca = 0; kRows[ra][ca] != '\0'; ++ca) {
-        for (int rb = 0; rb < 3; ++rb) {
-          for (int cb = 0; kRows[rb][cb] != '\0'; ++cb) {
-            bool near = false;
-            if (ra == rb) {
-              near = ca - cb == 1 || cb - ca == 1;
-            } else if (ra - rb == 1 || rb - ra == 1) {
-              // Each lower row is shifted half a key right of the one above.
-              const int upper_col = ra < rb ? ca : cb;
-              const int lower_col = ra < rb ? cb : ca;
-              near = lower_col == upper_col || lower_col + 1 == upper_col;
-            }
-            (*t)[kRows[ra][ca] - 'a'][kRows[rb][cb] - 'a'] = near;
+namespace {
+
+using KeyTable = std::array<std::array<bool, 26>, 26>;
+
+// [a - 'a'][b - 'a'] for the 26 letters, made at compile time.
+constexpr KeyTable MakeKeyTable() {
+  KeyTable t{};
+  for (int ra = 0; ra < 3; ++ra) {
+    for (int ca = 0; kRows[ra][ca] != '\0'; ++ca) {
+      for (int rb = 0; rb < 3; ++rb) {
+        for (int cb = 0; kRows[rb][cb] != '\0'; ++cb) {
+          bool near = false;
+          if (ra == rb) {
+            near = ca - cb == 1 || cb - ca == 1;
+          } else if (ra - rb == 1 || rb - ra == 1) {
+            // Each lower row is shifted half a key right of the one above.
+            const int upper_col = ra < rb ? ca : cb;
+            const int lower_col = ra < rb ? cb : ca;
+            near = lower_col == upper_col || lower_col + 1 == upper_col;
           }
+          t[kRows[ra][ca] - 'a'][kRows[rb][cb] - 'a'] = near;
         }
       }
     }
-    return t;
-  }();
+  }
+  return t;
+}
+
+constexpr KeyTable kKeyTable = MakeKeyTable();
+
+}  // namespace
+
+bool KeyNeighbours(char a, char b) {
   if (a < 'a' || a > 'z' || b < 'a' || b > 'z') return false;
-  return (*table)[a - 'a'][b - 'a'];
+  return kKeyTable[a - 'a'][b - 'a'];
 }
 
 double EditCost(std::string_view word, std::string_view candidate,

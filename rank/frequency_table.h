@@ -51,6 +51,18 @@ class FrequencyTable {
       }
     }
   }
+  // Asks the memory for the slot where a look-up of lower starts; a caller
+  // with many words to look up fetches them all ahead (the table is larger
+  // than the caches).
+  void Prefetch(std::string_view lower) const {
+#if defined(__GNUC__)
+    if (!slots_.empty()) {
+      __builtin_prefetch(&slots_[Hash(lower) & (slots_.size() - 1)]);
+    }
+#else
+    (void)lower;
+#endif
+  }
   // The lowest level of the words whose lower-case form is lower, or -1.
   int LowestLevel(std::string_view lower) const;
 

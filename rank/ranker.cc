@@ -15,7 +15,6 @@ namespace velt {
 namespace {
 
 constexpr size_t kMaxWord = 63;
-constexpr size_t kSoundLimit = 2000;  // sound-alike words looked at
 constexpr char kAlphabet[] = "abcdefghijklmnopqrstuvwxyz'";
 
 struct Candidate {
@@ -219,10 +218,16 @@ int RankSuggestions(const RankRequest& request, const RankModel& model,
   // Own candidates, checked against the session before they are offered.
   std::vector<std::string> own;
   if (!lower.empty() && lower.size() <= kMaxWord) {
+    // With an index: the edits are gathered first and their slots fetched
+    // ahead, then looked up.
+    std::string edits;
+    std::vector<std::pair<uint32_t, uint8_t>> spans;
     ForEachEdit(lower, [&](std::string_view edit_view) {
       if (table != nullptr) {
-        table->ForEachForm(
-            edit_view, [&](uint32_t i) { own.emplace_back(table->Word(i)); });
+        spans.emplace_back(static_cast<uint32_t>(edits.size()),
+                           static_cast<uint8_t>(edit_view.size()));
+        edits.append(edit_view);
+        table->Prefetch(edit_view);
         return;
       }
       // No index of the dictionary: ask the session for each edit.
@@ -239,8 +244,13 @@ int RankSuggestions(const RankRequest& request, const RankModel& model,
         own.push_back(std::move(capital));
       }
     });
+    for (const auto& [start, size] : spans) {
+      table->ForEachForm(std::string_view(edits).substr(start, size),
+                         [&](uint32_t i) { own.emplace_back(table->Word(i)); });
+    }
     if (table != nullptr) {
-      for (uint32_t i : table->SoundNeighbours(SoundKey(lower), kSoundLimit)) {
+      for (uint32_t i :
+           table->SoundNeighbours(SoundKey(lower), model.sound_limit)) {
         const std::string_view w = table->Word(i);
         const size_t n = lower.size();
         if (w.size() + 2 < n || w.size() > n + 2) continue;

@@ -28,6 +28,7 @@ struct RankModel {
   double split = 0.3;          // a suggestion of two words
   int engine_depth = 15;       // VELT_Suggest's depth when ranking
   int engine_list = 40;        // ... and its list
+  size_t sound_limit = 300;    // sound-alike words looked at
 };
 
 const RankModel& DefaultRankModel();
