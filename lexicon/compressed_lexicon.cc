@@ -406,7 +406,9 @@ FindCache* CacheOf(CmpLex* lex) {
 void ProbeCache(CmpLex* lex, const char* word, bool case_sensitive,
                 CacheProbe* probe) {
   probe->slot = nullptr;
+  probe->seq = nullptr;
   probe->hit = false;
+  probe->found = false;
   if (lex->budget > 0) return;  // loads and evictions must all happen
   uint8_t bytes[sizeof(FindCacheEntry)] = {};
   uint32_t hash = case_sensitive ? 0x9E3779B9u : 2166136261u;

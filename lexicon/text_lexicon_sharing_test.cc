@@ -148,7 +148,13 @@ TEST_F(TextLexSharingTest, LookUpsSeeAWordAnotherWriterAdded) {
 // changing the file: each look-up sees a whole copy, old or new.
 TEST_F(TextLexSharingTest, ConcurrentLookUpsSurviveReloads) {
   WriteFileBytes(path_, "#LID 24941\r\nstay\ti\r\n");
+#if defined(_WIN32)
+  // Readers that open the file without pause keep Wine's MoveFileEx from
+  // ever finding it closed; a few milliseconds between checks suffice.
+  TextLex_SetCheckIntervalForTesting(20);
+#else
   TextLex_SetCheckIntervalForTesting(0);
+#endif
   TextLex* reader = Open(path_);
   TextLex* writer = Open(path_);
   ASSERT_NE(reader, nullptr);
@@ -169,6 +175,7 @@ TEST_F(TextLexSharingTest, ConcurrentLookUpsSurviveReloads) {
   done = true;
   for (auto& t : readers) t.join();
   EXPECT_EQ(missing.load(), 0);
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));  // next check
   EXPECT_EQ(Find(reader, "n59"), 'i');
 }
 
