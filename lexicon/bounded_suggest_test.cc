@@ -14,6 +14,7 @@
 #include "lexicon/compressed_lexicon.h"
 #include "lexicon/file_test_fixtures.h"
 #include "lexicon/lexicon_compressor.h"
+#include "lexicon/suggest_index.h"
 #include "lexicon/temp_lexicon.h"
 #include "text/char_class.h"
 #include "text/phonetic_score.h"
@@ -232,6 +233,37 @@ TEST(BoundedTypoScoreTest, TrailOfTheWordBeforeGivesTheSameScores) {
   }
 }
 
+// The letter bound may only pass over candidates whose full score could not
+// beat the floor: random pairs, words of repeated letters, accents, case.
+TEST(BoundedTypoScoreTest, LetterBoundNeverPassesOverAWordAboveTheFloor) {
+  std::mt19937 rng(17);
+  std::vector<std::string> words = RandomWordList(&rng, 300);
+  for (const char* w : {"aaaaaaaaaa", "AAAAA",
+                        "\xE9\xE9\xE9"
+                        "e",
+                        "mississippi", "n'n-n", "x", "zz"}) {
+    words.push_back(w);
+  }
+  std::vector<std::string> typos = Misspellings(words, &rng, 80);
+  typos.push_back("aaaa");
+  typos.push_back("'-'-");
+  for (const std::string& typo : typos) {
+    WordLetters letters;
+    SuggestIndex_Letters(typo.c_str(), static_cast<int32_t>(typo.size()),
+                         &letters);
+    for (const std::string& cand : words) {
+      const int32_t length = static_cast<int32_t>(cand.size());
+      const uint64_t mask = SuggestIndex_Mask(cand.c_str(), length);
+      const int16_t full = TypoScore(typo.c_str(), cand.c_str());
+      for (int32_t floor = 0; floor <= 100; ++floor) {
+        if (SuggestIndex_MayEnter(letters, mask, length, floor)) continue;
+        ASSERT_LE(full, floor)
+            << "'" << typo << "' against '" << cand << "', floor " << floor;
+      }
+    }
+  }
+}
+
 TEST(BoundedSuggestTest, TemporaryLexiconListsMatchTheFullSearch) {
   std::mt19937 rng(11);
   const std::vector<std::string> words = RandomWordList(&rng, 400);
@@ -280,59 +312,111 @@ TEST(BoundedSuggestTest, TemporaryLexiconListsMatchTheFullSearch) {
   TempLex_Destroy(lex);
 }
 
-TEST(BoundedSuggestTest, CompressedLexiconListsMatchTheFullSearch) {
-  std::mt19937 rng(13);
-  std::vector<std::string> words = RandomWordList(&rng, 500);
-  // Lower-case stems give segments that many misspellings reach.
-  for (int i = 0; i < 200; ++i) {
-    std::string w = "con" + RandomWord(&rng, 0, 8);
+// The random list and 200 (or count) lower-case words of one stem, which
+// give segments that many misspellings reach; sorted, without repeats.
+std::vector<std::string> ListWithStem(std::mt19937* rng, int stems,
+                                      const std::string& stem, int count) {
+  std::vector<std::string> words = RandomWordList(rng, stems);
+  for (int i = 0; i < count; ++i) {
+    std::string w = stem + RandomWord(rng, 0, 8);
     for (char& ch : w) ch = ToLower(ch);
     words.push_back(w);
   }
   std::sort(words.begin(), words.end());
   words.erase(std::unique(words.begin(), words.end()), words.end());
-  const std::vector<std::string> typos = Misspellings(words, &rng, 80);
+  return words;
+}
 
-  ScratchDir dir;
+// Compresses words (sorted) into dir's lex.clx.
+void CompressList(const ScratchDir& dir, const std::vector<std::string>& words,
+                  std::string* path) {
   const std::string in = dir.Path("words.txt");
   const std::string suffixes = dir.Path("suffixes.txt");
-  const std::string path = dir.Path("lex.clx");
+  *path = dir.Path("lex.clx");
   std::string list_text;
   for (const std::string& w : words) list_text += w + "\r\n";
   WriteFileBytes(in, list_text);
   WriteFileBytes(suffixes, "ing\r\ns\r\ned\r\nation\r\n");
   CompressorState* state = Compressor_New();
   uint32_t lines = 0;
-  ASSERT_EQ(LexSq_Init(state, path.c_str(), suffixes.c_str(), 0x616D, &lines),
+  ASSERT_EQ(LexSq_Init(state, path->c_str(), suffixes.c_str(), 0x616D, &lines),
             0);
   ASSERT_EQ(LexSq_AddFile(state, in.c_str(), &lines), 0);
   ASSERT_EQ(LexSq_Finish(state), 0);
   Compressor_Discard(state);
+}
+
+// The search's lists against the plain one's: typographical first, then
+// scorer, into the same lists (the second starts from a full list).
+void ExpectPlainLists(CmpLex* lex, const std::string& typo, int16_t depth,
+                      int32_t capacity, Scorer scorer) {
+  SuggestionList fast, plain;
+  ASSERT_EQ(SuggestionList_Init(&fast, capacity), 0);
+  ASSERT_EQ(SuggestionList_Init(&plain, capacity), 0);
+  for (const Scorer s : {TypoScore, scorer}) {
+    EXPECT_EQ(kCmpLexOps.suggest(lex, typo.c_str(), depth, s, &fast), 0);
+    PlainCmpSuggest(lex, typo.c_str(), depth, s, &plain);
+    EXPECT_EQ(Contents(fast), Contents(plain))
+        << "'" << typo << "', depth " << depth << ", capacity " << capacity
+        << ", budget " << lex->budget;
+  }
+  SuggestionList_Free(&fast);
+  SuggestionList_Free(&plain);
+}
+
+TEST(BoundedSuggestTest, CompressedLexiconListsMatchTheFullSearch) {
+  std::mt19937 rng(13);
+  const std::vector<std::string> words = ListWithStem(&rng, 500, "con", 200);
+  const std::vector<std::string> typos = Misspellings(words, &rng, 80);
+  ScratchDir dir;
+  std::string path;
+  ASSERT_NO_FATAL_FAILURE(CompressList(dir, words, &path));
   CmpLex* lex = nullptr;
   ASSERT_EQ(CmpLex_Open(path.c_str(), 0, &lex), 0);
-
   for (const Scorer scorer : kScorers) {
     for (const int16_t depth : {int16_t{30}, int16_t{50}, int16_t{100}}) {
       for (const int32_t capacity : kCapacities) {
         for (const std::string& typo : typos) {
-          SuggestionList fast, plain;
-          ASSERT_EQ(SuggestionList_Init(&fast, capacity), 0);
-          ASSERT_EQ(SuggestionList_Init(&plain, capacity), 0);
-          for (const Scorer s : {TypoScore, scorer}) {
-            EXPECT_EQ(kCmpLexOps.suggest(lex, typo.c_str(), depth, s, &fast),
-                      0);
-            PlainCmpSuggest(lex, typo.c_str(), depth, s, &plain);
-            ASSERT_EQ(Contents(fast), Contents(plain))
-                << "'" << typo << "', depth " << depth << ", capacity "
-                << capacity;
-          }
-          SuggestionList_Free(&fast);
-          SuggestionList_Free(&plain);
+          ExpectPlainLists(lex, typo, depth, capacity, scorer);
         }
       }
     }
   }
   CmpLex_Close(lex);
+}
+
+// Every depth from 1 to 100, misspellings in every case shape, a lexicon
+// without a budget (searched through its word tables, made on the first
+// search and reused) and one with a budget (decoded as it is walked).
+TEST(BoundedSuggestTest, CompressedListsMatchAtEveryDepthAndCaseShape) {
+  std::mt19937 rng(19);
+  const std::vector<std::string> words = ListWithStem(&rng, 250, "pro", 150);
+  std::vector<std::string> typos;
+  for (const std::string& typo : Misspellings(words, &rng, 5)) {
+    std::string upper = typo, capital = typo;
+    for (char& ch : upper) ch = ToUpper(ch);
+    if (!capital.empty()) capital[0] = ToUpper(capital[0]);
+    for (const std::string& shape : {typo, upper, capital}) {
+      typos.push_back(shape);
+    }
+  }
+  ScratchDir dir;
+  std::string path;
+  ASSERT_NO_FATAL_FAILURE(CompressList(dir, words, &path));
+  for (const int32_t budget : {0, 4096}) {
+    CmpLex* lex = nullptr;
+    ASSERT_EQ(CmpLex_Open(path.c_str(), budget, &lex), 0);
+    for (const Scorer scorer : kScorers) {
+      for (int16_t depth = 1; depth <= 100; ++depth) {
+        for (const int32_t capacity : {1, 10}) {
+          for (const std::string& typo : typos) {
+            ExpectPlainLists(lex, typo, depth, capacity, scorer);
+          }
+        }
+      }
+    }
+    CmpLex_Close(lex);
+  }
 }
 
 }  // namespace

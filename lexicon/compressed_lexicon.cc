@@ -11,6 +11,7 @@
 
 #include "lexicon/buf_file.h"
 #include "lexicon/segment_search.h"
+#include "lexicon/suggest_index.h"
 #include "text/char_class.h"
 #include "text/string_util.h"
 #include "text/typo_score.h"
@@ -604,6 +605,8 @@ int16_t CmpSuggest(void* state, const char* word, int16_t depth, Scorer scorer,
   Str_CopyN(prefix, sizeof prefix, word, kClxKeySize);
   const int32_t prefix_length = static_cast<int32_t>(std::strlen(prefix));
   const int32_t threshold = 100 - depth;
+  WordLetters letters;
+  SuggestIndex_Letters(word, word_length, &letters);
   std::unique_lock<std::mutex> hold;
   if (lex->budget > 0) hold = std::unique_lock<std::mutex>(*lex->loadGuard);
   for (int32_t i = 0; i < lex->count; ++i) {
@@ -624,6 +627,11 @@ int16_t CmpSuggest(void* state, const char* word, int16_t depth, Scorer scorer,
     // An empty segment holds no candidate; it does not end the search.
     if (rc == VELT_ERR_WORD_NOT_FOUND) continue;
     if (rc < 0) return rc;
+    if (scorer == TypoScore &&
+        SuggestIndex_OfferSegment(lex, i, seg, word, word_length, letters,
+                                  list)) {
+      continue;
+    }
     OfferSegment(lex, seg, word, word_length, scorer, list);
   }
   return 0;
@@ -693,6 +701,7 @@ int16_t CmpLex_Close(CmpLex* lex) {
   FreeDirectory(lex);
   Pool_FreeAll(&lex->dataPool);
   std::free(lex->cache);
+  SuggestIndex_Free(lex);
   FreeSuffixTable(&lex->suffix1);
   FreeSuffixTable(&lex->suffix2);
   delete lex->loadGuard;

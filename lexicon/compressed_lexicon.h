@@ -70,7 +70,8 @@ struct SegmentDirectory {
   void Unpack(int32_t i) const;
 };
 
-struct FindCache;  // recent look-ups (compressed_lexicon.cc)
+struct FindCache;     // recent look-ups (compressed_lexicon.cc)
+struct SuggestIndex;  // word tables for suggestions (suggest_index.cc)
 
 struct CmpLex {
   char fileName[kPathSize];
@@ -87,6 +88,7 @@ struct CmpLex {
   SuffixTable suffix2;
   Pool dataPool;     // segment data while there is no budget (never evicted)
   FindCache* cache;  // made on the first look-up without a budget
+  SuggestIndex* suggestIndex;  // made on the first suggestion search
   // Threads: without a budget, look-ups and suggestions on one lexicon run
   // at the same time without a lock: a loaded segment never changes, so
   // only its load is done under loadGuard and published with release
