@@ -52,6 +52,9 @@ expect "suggest takes the curly apostrophe" 0 '^don’t: correct' "$VELT" sugges
 expect "word outside Windows-1252 is not checkable" 1 \
   '^<stdin>:1:11: Łódź: not checkable' bash -c "printf 'I live in Łódź now\n' | '$VELT' check"
 check_line "not split into checked pieces" "in Łódź" "4:Łódź"
+expect "JSON: not checkable, no suggestions" 1 \
+  '"word": "Łódź", "kind": "not checkable \(character outside Windows-1252\)", "result": 0, "suggestions": \[\]' \
+  bash -c "printf 'in Łódź\n' | '$VELT' check --format json"
 check_line "a lone symbol is no word" "I ❤ it" ""
 long=$(printf 'a%.0s' {1..70})
 check_line "a long word is reported once" "x $long y" "3:$long"
@@ -102,6 +105,11 @@ expect "-l reads ~/.velt.tlx" 0 '^wrold$' bash -c "echo 'Zyxwv wrold' | '$VELT' 
 expect "-a reads ~/.velt.tlx" 0 '^\*$' bash -c "echo Zyxwv | '$VELT' -a"
 expect "suggest: outside Windows-1252" 1 '^Łódź: not checkable' "$VELT" suggest Łódź
 expect "suggest: a URL is no word" 0 '^https://x.org: not checked' "$VELT" suggest https://x.org
+cp "$HOME/.velt.tlx" "$WORK/before.tlx"
+expect "dict add refuses a word outside Windows-1252" 2 'outside Windows-1252' \
+  "$VELT" dict add "$HOME/.velt.tlx" Łódź
+expect "dict add refuses a word over 63 bytes" 2 '' "$VELT" dict add "$HOME/.velt.tlx" "$long"
+cmp -s "$HOME/.velt.tlx" "$WORK/before.tlx" && pass || fail "a refused word changed the dictionary"
 rm -f "$HOME/.velt.tlx"
 L=$WORK/lang.tlx
 "$VELT" dict create --language br "$L"
