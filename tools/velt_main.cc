@@ -42,6 +42,7 @@ void PrintUsage(std::FILE* out) {
                "  -a                  ispell-compatible pipe mode (for "
                "editors)\n"
                "  -l                  list misspelled words of standard input\n"
+               "  -D                  the dictionary names of -d\n"
                "\n"
                "  --lang CODE         check in that language, this run only "
                "(check,\n"
