@@ -344,17 +344,29 @@ TEST_F(SettingsTest, UnloadingTheSharedLibrarySaves) {
   const std::string library =
       (std::filesystem::path(self).parent_path() / "libvelt.so").string();
   if (!std::filesystem::exists(library)) GTEST_SKIP() << library;
-  void* handle = dlopen(library.c_str(), RTLD_NOW | RTLD_LOCAL);
-  ASSERT_NE(handle, nullptr) << dlerror();
-  auto set_ini = reinterpret_cast<int16_t (*)(const char*)>(
-      dlsym(handle, "VELT_SetIniFile"));
-  auto get_sid = reinterpret_cast<int16_t (*)()>(dlsym(handle, "VELT_GetSid"));
-  auto set_option = reinterpret_cast<int32_t (*)(int16_t, uint32_t, uint32_t)>(
-      dlsym(handle, "VELT_SetOption"));
-  ASSERT_TRUE(set_ini && get_sid && set_option);
-  ASSERT_EQ(set_ini(iniFilePath), 0);
-  set_option(get_sid(), VELT_OPT_SPLIT_WORDS, 1);
-  ASSERT_EQ(dlclose(handle), 0);
+  // In a child that ends with _exit: what the unloaded library leaves on the
+  // heap is gone with its code, which a leak checker at exit would report.
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    void* handle = dlopen(library.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (handle == nullptr) _exit(3);
+    auto set_ini = reinterpret_cast<int16_t (*)(const char*)>(
+        dlsym(handle, "VELT_SetIniFile"));
+    auto get_sid =
+        reinterpret_cast<int16_t (*)()>(dlsym(handle, "VELT_GetSid"));
+    auto set_option =
+        reinterpret_cast<int32_t (*)(int16_t, uint32_t, uint32_t)>(
+            dlsym(handle, "VELT_SetOption"));
+    if (!set_ini || !get_sid || !set_option) _exit(4);
+    if (set_ini(iniFilePath) != 0) _exit(5);
+    set_option(get_sid(), VELT_OPT_SPLIT_WORDS, 1);
+    _exit(dlclose(handle) == 0 ? 0 : 6);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  ASSERT_EQ(WEXITSTATUS(status), 0);
   EXPECT_EQ(Profile_ReadInt("SplitWords", 0), 1);
 }
 
