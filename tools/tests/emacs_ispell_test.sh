@@ -73,11 +73,18 @@ ELISP
   wait_for 'Spell-checking .*done' || fail "ispell-buffer did not finish: $(screen)"
   expected_words=$(cd "$WORK" && "$VELT" check -n 0 sample.txt |
     sed -E 's/^[^:]+:[0-9]+:[0-9]+: ([^:]+):.*/\1/' | sort -u)
-  saved=$(grep -v '^#' "$VELT_PERSONAL" 2>/dev/null | cut -f1 | sort -u)
   # What is outside Windows-1252 can be neither checked nor saved.
   [[ $(printf '%s\n' "${stopped[@]}" | sort -u) == "$expected_words" ]] && pass ||
     fail "interactive ispell-buffer stopped at: ${stopped[*]}; velt check: $expected_words"
-  [[ $saved == "$(grep -v 'Łódź' <<<"$expected_words")" ]] && pass ||
+  # Emacs sends the save ('#') as the check ends; velt writes the file a
+  # moment later on a loaded machine: up to 20 s for it.
+  want_saved=$(grep -v 'Łódź' <<<"$expected_words")
+  for ((t = 0; t < 100; t++)); do
+    saved=$(grep -v '^#' "$VELT_PERSONAL" 2>/dev/null | cut -f1 | sort -u)
+    [[ $saved == "$want_saved" ]] && break
+    sleep 0.2
+  done
+  [[ $saved == "$want_saved" ]] && pass ||
     fail "interactive ispell-buffer saved"$'\n'"$saved"$'\n'"velt check:"$'\n'"$expected_words"$'\n'"$(screen)"
   tmux send-keys -t "$SESSION" C-x C-c
 fi
