@@ -13,6 +13,7 @@
 #include "commands.h"
 #include "console.h"
 #include "dictionary_names.h"
+#include "file_jobs.h"
 #include "interactive_check.h"
 #include "option_help.h"
 #include "personal_dictionary.h"
@@ -27,6 +28,8 @@ namespace {
 constexpr size_t kChunkBytes = size_t{1} << 20;
 // The engine hands out words of at most this buffer's size less its NUL.
 constexpr size_t kWordBufferSize = 64;
+// The most files -j checks at a time (one session and thread each).
+constexpr int kMaxJobs = 256;
 
 // The end of the run of word bytes (letters, digits and every byte of the
 // upper half, as the engine's letters are) that starts at offset.
@@ -65,6 +68,10 @@ void PrintHelp() {
       "      --color[=WHEN]      colour the words: auto (default: on a "
       "terminal,\n"
       "                          unless NO_COLOR is set), always or never\n"
+      "  -j, --jobs N            check N files at a time, each with a session "
+      "of its\n"
+      "                          own (with -d or --lang; default: the number "
+      "of cores)\n"
       "  -q, --quiet             print nothing; only the exit status tells\n"
       "  -h, --help              show this help\n",
       CommonOptionsHelp());
@@ -123,7 +130,7 @@ std::vector<std::string> Replacements(Speller* speller, const Problem& p,
 // bad bytes are not checked. True when there was one.
 bool ReportInvalidUtf8(const std::string& name, const SourceText& source,
                        const std::vector<int32_t>& line_starts,
-                       size_t first_line) {
+                       size_t first_line, FileOutput* out) {
   bool any = false;
   size_t reported = 0;
   for (size_t k = 0; k < source.size(); ++k) {
@@ -135,10 +142,11 @@ bool ReportInvalidUtf8(const std::string& name, const SourceText& source,
     if (line == reported) continue;
     reported = line;
     any = true;
-    std::fprintf(stderr,
-                 "velt check: %s:%zu: not valid UTF-8 (words with bad bytes "
-                 "not checked; --encoding cp1252 reads Windows-1252)\n",
-                 name.c_str(), line);
+    out->Err(
+        Format("velt check: %s:%zu: not valid UTF-8 (words with bad "
+               "bytes not checked; --encoding cp1252 reads "
+               "Windows-1252)\n",
+               name.c_str(), line));
   }
   return any;
 }
@@ -158,6 +166,7 @@ int RunCheck(const char* argv0, int argc, char** argv) {
   bool quiet = false;
   std::string color = "auto";
   std::vector<std::string> files;
+  int jobs = DefaultJobs();
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     if (arg == "-h" || arg == "--help") {
@@ -221,6 +230,26 @@ int RunCheck(const char* argv0, int argc, char** argv) {
       no_filter = true;
       continue;
     }
+    if (arg == "-j" || arg == "--jobs" || arg.rfind("--jobs=", 0) == 0 ||
+        (arg.size() > 2 && arg.rfind("-j", 0) == 0 && arg[1] == 'j')) {
+      std::string value;
+      if (arg == "-j" || arg == "--jobs") {
+        value = i + 1 < argc ? argv[++i] : "";
+      } else {
+        value = arg[1] == '-' ? arg.substr(7) : arg.substr(2);
+      }
+      char* end = nullptr;
+      const long n = std::strtol(value.c_str(), &end, 10);
+      if (value.empty() || *end != '\0' || n < 1 || n > kMaxJobs) {
+        std::fprintf(stderr,
+                     "velt check: -j takes a number of files at a time from "
+                     "1 to %d\n",
+                     kMaxJobs);
+        return 2;
+      }
+      jobs = static_cast<int>(n);
+      continue;
+    }
     const int parsed = ParseCommonOption("check", argc, argv, &i, &options);
     if (parsed < 0) return 2;
     if (parsed > 0) continue;
@@ -236,8 +265,9 @@ int RunCheck(const char* argv0, int argc, char** argv) {
   if (!ResolveDictionaryNames("check", argv0, &options.dictionaries)) {
     return 2;
   }
-  const std::unique_ptr<Speller> checker =
-      SetUpSpeller("check", argv0, &options);
+  // Each further thread sets up its session from the options as given.
+  const CommonOptions requested = options;
+  std::unique_ptr<Speller> checker = SetUpSpeller("check", argv0, &options);
   if (!checker) return 2;
   Speller& speller = *checker;
   if (!OpenDefaultPersonal("check", &speller,
@@ -252,15 +282,16 @@ int RunCheck(const char* argv0, int argc, char** argv) {
   bool any_problem = false;
   bool any_error = false;
   bool first_json = true;
-  if (json) std::printf("[");
-  for (const auto& file : files) {
+  // One file's check; the speller is the thread's own.
+  auto check_file = [&](size_t index, Speller& own, FileOutput* out) {
+    const std::string& file = files[index];
     std::string error;
     std::ifstream file_stream;
     std::istream* in = OpenInput(file, &file_stream, &error);
     if (in == nullptr) {
-      std::fprintf(stderr, "velt check: %s\n", error.c_str());
-      any_error = true;
-      continue;
+      out->Err(Format("velt check: %s\n", error.c_str()));
+      out->error = true;
+      return;
     }
     const std::string name = file == "-" ? "<stdin>" : file;
     TextCheckOptions text_options;
@@ -268,7 +299,7 @@ int RunCheck(const char* argv0, int argc, char** argv) {
     if (mode_given) text_options.mode = forced_mode;
     text_options.skip_long = skip_long;
     text_options.prose_filter = !no_filter;
-    TextChecker text_checker(&speller, text_options);
+    TextChecker text_checker(&own, text_options);
     // Read and checked in pieces of whole lines, so that memory stays
     // bounded by the piece and the longest line, whatever the file's size.
     size_t first_line = 1;
@@ -286,8 +317,8 @@ int RunCheck(const char* argv0, int argc, char** argv) {
         if (!in->eof()) raw += '\n';
       }
       if (in->bad()) {
-        std::fprintf(stderr, "velt check: %s: read error\n", file.c_str());
-        any_error = true;
+        out->Err(Format("velt check: %s: read error\n", file.c_str()));
+        out->error = true;
         break;
       }
       // One engine byte per character, so that offsets are columns.
@@ -298,8 +329,8 @@ int RunCheck(const char* argv0, int argc, char** argv) {
         if (text[k] == '\n') line_starts.push_back(static_cast<int32_t>(k + 1));
       }
       if (source.has_flaws() &&
-          ReportInvalidUtf8(name, source, line_starts, first_line)) {
-        any_error = true;
+          ReportInvalidUtf8(name, source, line_starts, first_line, out)) {
+        out->error = true;
       }
       int32_t run_end = -1;
       for (const Finding& finding : text_checker.Check(source)) {
@@ -309,7 +340,7 @@ int RunCheck(const char* argv0, int argc, char** argv) {
         if (p.offset < run_end) continue;
         run_end =
             p.word.size() + 1 >= kWordBufferSize ? RunEnd(text, p.offset) : -1;
-        any_problem = true;
+        out->problem = true;
         if (quiet) continue;
         const auto it =
             std::upper_bound(line_starts.begin(), line_starts.end(), p.offset);
@@ -323,38 +354,61 @@ int RunCheck(const char* argv0, int argc, char** argv) {
         if (finding.kind == FindingKind::kEngine) {
           const std::string apostrophe =
               source.TypographicApostrophe(p.offset, end);
-          for (const auto& r : Replacements(&speller, p, options)) {
+          for (const auto& r : Replacements(&own, p, options)) {
             replacements.push_back(
                 WithApostrophe(FromEngine(r, options.encoding), apostrophe));
           }
         }
         const std::string word = source.Original(p.offset, end);
         if (json) {
-          std::printf(
-              "%s\n  {\"file\": %s, \"line\": %zu, \"column\": %d, "
+          std::string entry = Format(
+              "{\"file\": %s, \"line\": %zu, \"column\": %d, "
               "\"word\": %s, \"kind\": %s, \"result\": %d, "
               "\"suggestions\": [",
-              first_json ? "" : ",", JsonString(name).c_str(), line, column,
-              JsonString(word).c_str(),
+              JsonString(name).c_str(), line, column, JsonString(word).c_str(),
               JsonString(FindingKindText(finding)).c_str(), p.result);
           for (size_t k = 0; k < replacements.size(); ++k) {
-            std::printf("%s%s", k ? ", " : "",
-                        JsonString(replacements[k]).c_str());
+            entry += (k ? ", " : "") + JsonString(replacements[k]);
           }
-          std::printf("]}");
-          first_json = false;
+          out->JsonEntry(entry + "]}");
         } else {
-          std::printf("%s:%zu:%d: %s%s%s: %s", name.c_str(), line, column,
-                      colored ? "\033[1;31m" : "", word.c_str(),
-                      colored ? "\033[0m" : "",
-                      FindingKindText(finding).c_str());
+          std::string report = Format("%s:%zu:%d: %s%s%s: %s", name.c_str(),
+                                      line, column, colored ? "\033[1;31m" : "",
+                                      word.c_str(), colored ? "\033[0m" : "",
+                                      FindingKindText(finding).c_str());
           for (size_t k = 0; k < replacements.size(); ++k) {
-            std::printf("%s%s", k ? ", " : " -> ", replacements[k].c_str());
+            report += (k ? ", " : " -> ") + replacements[k];
           }
-          std::printf("\n");
+          out->Out(report + "\n");
         }
       }
       first_line += line_starts.size() - 1;
+    }
+  };
+
+  if (json) std::printf("[");
+  // Sessions the tool owns can be multiplied, one a thread; the shared
+  // session is one for the whole process, and standard input one stream.
+  const bool reads_stdin =
+      std::find(files.begin(), files.end(), "-") != files.end();
+  const size_t threads = std::min(files.size(), static_cast<size_t>(jobs));
+  if (threads > 1 && !reads_stdin && options.session != SessionKind::kShared) {
+    std::vector<std::unique_ptr<Speller>> spellers;
+    spellers.push_back(std::move(checker));
+    while (spellers.size() < threads) {
+      CommonOptions again = requested;
+      std::unique_ptr<Speller> more = SetUpSpeller("check", argv0, &again);
+      if (!more || !OpenDefaultPersonal("check", more.get(), false)) return 2;
+      spellers.push_back(std::move(more));
+    }
+    CheckFilesInOrder(files.size(), spellers, check_file, &first_json,
+                      &any_problem, &any_error);
+  } else {
+    for (size_t index = 0; index < files.size(); ++index) {
+      FileOutput out(true, &first_json);
+      check_file(index, speller, &out);
+      if (out.problem) any_problem = true;
+      if (out.error) any_error = true;
     }
   }
   if (json) std::printf("%s]\n", first_json ? "" : "\n");
