@@ -40,9 +40,14 @@ class FileOutput {
   std::vector<std::pair<Stream, std::string>> kept_;
 };
 
-// printf into a std::string.
-std::string Format(const char* format, ...)
-    __attribute__((format(printf, 1, 2)));
+// printf into a std::string. MinGW's C++ library formats as glibc does
+// (%zu included), which its plain printf archetype would reject.
+#if defined(__MINGW32__)
+#define VELT_TOOL_PRINTF __attribute__((format(gnu_printf, 1, 2)))
+#else
+#define VELT_TOOL_PRINTF __attribute__((format(printf, 1, 2)))
+#endif
+std::string Format(const char* format, ...) VELT_TOOL_PRINTF;
 
 // The number of threads -j means by default: the machine's cores.
 int DefaultJobs();
