@@ -264,6 +264,65 @@ TEST(BoundedTypoScoreTest, LetterBoundNeverPassesOverAWordAboveTheFloor) {
   }
 }
 
+// The key test's table gives TypoScore itself for every key it answers:
+// all pairs over bytes of many classes (letters with and without accents,
+// both cases, digits, marks, a letter without a base), then random bytes.
+TEST(BoundedTypoScoreTest, KeyTableGivesTheScoreOfTheWalk) {
+  const char kBytes[] =
+      "aeEmnst\xE9\xC9\xDF"
+      "1-'";
+  const int kCount = sizeof kBytes - 1;
+  // Counts the keys the table answers, each checked against the walk.
+  int answered = 0;
+  auto check = [&answered](const char prefix[4], const char key[4],
+                           const KeyCredits& credits) {
+    const int32_t score =
+        SuggestIndex_KeyScore(credits, reinterpret_cast<const uint8_t*>(key));
+    if (score < 0) return;
+    ++answered;
+    EXPECT_EQ(score, TypoScore(prefix, key))
+        << "'" << prefix << "' against '" << key << "'";
+  };
+  KeyCredits credits;
+  for (int i = 0; i < kCount * kCount * kCount; ++i) {
+    const char prefix[4] = {kBytes[i % kCount], kBytes[i / kCount % kCount],
+                            kBytes[i / kCount / kCount], 0};
+    SuggestIndex_KeyCredits(prefix, 3, &credits);
+    for (int j = 0; j < kCount * kCount * kCount; ++j) {
+      const char key[4] = {kBytes[j % kCount], kBytes[j / kCount % kCount],
+                           kBytes[j / kCount / kCount], 0};
+      check(prefix, key, credits);
+    }
+  }
+  std::mt19937 rng(23);
+  std::uniform_int_distribution<int> byte(1, 255);
+  auto random_three = [&](char out[4]) {
+    for (int k = 0; k < 3; ++k) out[k] = static_cast<char>(byte(rng));
+    out[3] = 0;
+  };
+  for (int i = 0; i < 5000; ++i) {
+    char prefix[4];
+    random_three(prefix);
+    SuggestIndex_KeyCredits(prefix, 3, &credits);
+    for (int j = 0; j < 40; ++j) {
+      char key[4];
+      random_three(key);
+      check(prefix, key, credits);
+    }
+  }
+  EXPECT_GT(answered, 10000);  // the table answers a good share of keys
+  // A key with one of the word's classes, or a word under three bytes,
+  // takes the walk.
+  SuggestIndex_KeyCredits("abc", 3, &credits);
+  EXPECT_EQ(
+      SuggestIndex_KeyScore(credits, reinterpret_cast<const uint8_t*>("Cxx")),
+      -1);
+  SuggestIndex_KeyCredits("ab", 2, &credits);
+  EXPECT_EQ(
+      SuggestIndex_KeyScore(credits, reinterpret_cast<const uint8_t*>("xyz")),
+      -1);
+}
+
 TEST(BoundedSuggestTest, TemporaryLexiconListsMatchTheFullSearch) {
   std::mt19937 rng(11);
   const std::vector<std::string> words = RandomWordList(&rng, 400);

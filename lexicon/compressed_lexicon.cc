@@ -607,6 +607,13 @@ int16_t CmpSuggest(void* state, const char* word, int16_t depth, Scorer scorer,
   const int32_t threshold = 100 - depth;
   WordLetters letters;
   SuggestIndex_Letters(word, word_length, &letters);
+  // Every key passes a threshold of 0 or less.
+  KeyCredits credits;
+  if (scorer == TypoScore && threshold > 0) {
+    SuggestIndex_KeyCredits(prefix, prefix_length, &credits);
+  } else {
+    credits.usable = false;
+  }
   std::unique_lock<std::mutex> hold;
   if (lex->budget > 0) hold = std::unique_lock<std::mutex>(*lex->loadGuard);
   for (int32_t i = 0; i < lex->count; ++i) {
@@ -620,7 +627,11 @@ int16_t CmpSuggest(void* state, const char* word, int16_t depth, Scorer scorer,
                   static_cast<int32_t>(std::strlen(key_text)), scorer, list);
       continue;
     }
-    if (!KeyIsClose(scorer, prefix, prefix_length, key_text, threshold)) {
+    const int32_t quick =
+        scorer == TypoScore ? SuggestIndex_KeyScore(credits, seg->key) : -1;
+    if (quick >= 0
+            ? quick < threshold
+            : !KeyIsClose(scorer, prefix, prefix_length, key_text, threshold)) {
       continue;
     }
     const int16_t rc = loadSeg(lex, seg);

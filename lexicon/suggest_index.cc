@@ -197,6 +197,43 @@ void SuggestIndex_Letters(const char* word, int32_t length, WordLetters* out) {
   }
 }
 
+void SuggestIndex_KeyCredits(const char* prefix, int32_t prefix_length,
+                             KeyCredits* out) {
+  out->usable = prefix_length == kClxKeySize;
+  std::memset(out->seen, 0, sizeof out->seen);
+  if (!out->usable) return;
+  bool classes[kLetterClasses] = {};
+  for (int32_t i = 0; i < kClxKeySize; ++i) {
+    classes[LetterClass(static_cast<uint8_t>(prefix[i]))] = true;
+  }
+  for (int32_t b = 0; b < 256; ++b) {
+    const auto y = static_cast<uint8_t>(b);
+    out->seen[b] = classes[LetterClass(y)] ? 1 : 0;
+    for (int32_t i = 0; i < kClxKeySize; ++i) {
+      // The credit of TypoScore's last case: two letters of other bases.
+      const auto x = static_cast<uint8_t>(prefix[i]);
+      const uint8_t bx = BaseLetter[x];
+      const uint8_t by = BaseLetter[y];
+      int32_t credit = 0;
+      if ((CharClass[x] & CharClass[y] & CC_LETTER) != 0 && bx != 0 &&
+          by != 0) {
+        credit = KeyTable[bx - 'A'][by - 'A'];
+      }
+      out->credit[i][b] = static_cast<int8_t>(credit);
+    }
+  }
+}
+
+int32_t SuggestIndex_KeyScore(const KeyCredits& credits, const uint8_t* key) {
+  if (!credits.usable ||
+      (credits.seen[key[0]] | credits.seen[key[1]] | credits.seen[key[2]])) {
+    return -1;
+  }
+  const int32_t sum = credits.credit[0][key[0]] + credits.credit[1][key[1]] +
+                      credits.credit[2][key[2]];
+  return sum <= 0 ? 0 : sum / kClxKeySize;
+}
+
 bool SuggestIndex_MayEnter(const WordLetters& word, uint64_t mask,
                            int32_t length, int32_t floor) {
   return MayEnter(word, mask, length, floor);

@@ -33,6 +33,21 @@ uint64_t SuggestIndex_Mask(const char* text, int32_t length);
 bool SuggestIndex_MayEnter(const WordLetters& word, uint64_t mask,
                            int32_t length, int32_t floor);
 
+// The segment keys' test against the word's first three bytes, for keys
+// that share no letter class with them: TypoScore's walk then only pairs
+// the bytes in place (no match, swap or skipped byte is possible), so the
+// score is the sum of three credits read from a table made once a call.
+struct KeyCredits {
+  bool usable;            // the word has three bytes or more
+  uint8_t seen[256];      // 1: the byte's class occurs in those three
+  int8_t credit[3][256];  // a key byte's credit at each position
+};
+void SuggestIndex_KeyCredits(const char* prefix, int32_t prefix_length,
+                             KeyCredits* out);
+// TypoScore(prefix, key) for a key of three bytes, or -1 when the key
+// shares a class with the prefix and takes the full walk.
+int32_t SuggestIndex_KeyScore(const KeyCredits& credits, const uint8_t* key);
+
 // Offers the words of loaded segment index to list as the plain
 // typographical walk over the segment does (up to a damaged entry) and
 // returns true. The segment's table is made on its first search and kept
