@@ -129,8 +129,19 @@ struct Cell {
 using velt::CheckContext;
 using velt::ProblemView;
 
-// What a key asks the file loop to do next.
-enum class Next { kStay, kWalk, kExit, kQuit };
+// What a key asks the file loop to do next; kBack: undo in an earlier file.
+enum class Next { kStay, kWalk, kExit, kQuit, kBack };
+
+// A file the session has left: what it takes to go back into it.
+struct FileHistory {
+  bool kept = false;
+  std::string original;  // the bytes as first read, for the backup
+  std::string text;      // the working text as left
+  std::vector<std::string> kept_chars;
+  FileState state;  // the file as last read or written
+  std::vector<velt::UndoRecord> undo;
+  bool rewrite = false;  // the disk does not hold the text
+};
 
 class InteractiveChecker : public velt::TextMirror {
  public:
@@ -153,10 +164,12 @@ class InteractiveChecker : public velt::TextMirror {
   void Replace(uint32_t, uint32_t, const char*) override { counter_.Stop(); }
 
  private:
-  enum class FileOutcome { kDone, kExit, kQuit, kFailed };
+  enum class FileOutcome { kDone, kExit, kQuit, kFailed, kBack };
 
   FileOutcome CheckFile(const std::string& path);
   bool LoadFile(const std::string& path, std::string* error);
+  bool ReopenFile(const std::string& path, std::string* error);
+  void KeepHistory();
   void ShowProblem(uint16_t result);
   Next HandleKey(int key);
   Next HandleEndKey(int key);
@@ -169,9 +182,12 @@ class InteractiveChecker : public velt::TextMirror {
   void OptionsScreen();
   void HelpScreen();
   // Writes the file; false when the user chose to keep checking instead.
-  // *discarded is set when the user dropped the changes.
+  // *discarded is set when the file itself was left as it was (the user
+  // dropped the changes or wrote them to another file).
   bool SaveFile(bool* discarded);
-  bool Modified() const { return velt::VELTU_GetChangeCount(ctx_) != 0; }
+  bool Modified() const {
+    return velt::VELTU_GetChangeCount(ctx_) != 0 || rewrite_;
+  }
 
   void Draw();
   void DrawContext(int top, int height);
@@ -203,6 +219,11 @@ class InteractiveChecker : public velt::TextMirror {
   FileState state_;
   size_t file_number_ = 0;
   size_t file_total_ = 0;
+  // Each file's state when the session left it; undo goes back into them.
+  std::vector<FileHistory> history_;
+  bool rewrite_ = false;  // reopened: written when finished, even unchanged
+  size_t back_to_ = 0;    // the file a kBack goes to (its index)
+  bool going_back_ = false;
 
   bool at_end_ = false;  // every problem handled, the save is pending
   uint16_t result_ = 0;
@@ -238,18 +259,27 @@ std::string InteractiveChecker::SelectedDictionaryName() const {
 
 int InteractiveChecker::Run(const std::vector<std::string>& files) {
   file_total_ = files.size();
+  history_.assign(files.size(), FileHistory());
   int status = 0;
-  for (size_t k = 0; k < files.size(); ++k) {
+  for (size_t k = 0; k < files.size();) {
     file_number_ = k + 1;
     const FileOutcome outcome = CheckFile(files[k]);
     if (outcome == FileOutcome::kFailed) status = 2;
     if (outcome == FileOutcome::kExit || outcome == FileOutcome::kQuit) break;
     if (PendingStopSignal() != 0) break;
+    if (outcome == FileOutcome::kBack) {
+      k = back_to_;
+      going_back_ = true;
+    } else {
+      ++k;
+    }
   }
   return status;
 }
 
 bool InteractiveChecker::LoadFile(const std::string& path, std::string* error) {
+  rewrite_ = false;
+  if (history_[file_number_ - 1].kept) return ReopenFile(path, error);
   if (!ReadFile(path, &original_, error)) return false;
   if (original_.size() > kMaxFileBytes) {
     *error = path + ": file too large (over 1 GiB)";
@@ -266,8 +296,53 @@ bool InteractiveChecker::LoadFile(const std::string& path, std::string* error) {
   return true;
 }
 
+// The file's working text as the session left it, with its undo records, so
+// that undo goes on where it stopped; the backup keeps the first bytes read.
+bool InteractiveChecker::ReopenFile(const std::string& path,
+                                    std::string* error) {
+  FileHistory& history = history_[file_number_ - 1];
+  original_ = history.original;
+  kept_ = history.kept_chars;
+  state_ = history.state;
+  rewrite_ = history.rewrite;
+  if (velt::VELTU_SetText(ctx_, history.text.c_str()) != 0 ||
+      ctx_->blockId < 0) {
+    *error = path + ": out of memory for the working text";
+    return false;
+  }
+  for (const velt::UndoRecord& record : history.undo) {
+    if (velt::SlotTable_Append(&ctx_->undoTable, &record) < 0) {
+      *error = path + ": out of memory for the undo records";
+      return false;
+    }
+  }
+  // The layer counts the changes its undo takes back.
+  ctx_->changeCount = static_cast<uint32_t>(history.undo.size());
+  history = FileHistory();
+  path_ = path;
+  return true;
+}
+
+// Keeps what going back into the current file needs.
+void InteractiveChecker::KeepHistory() {
+  FileHistory& history = history_[file_number_ - 1];
+  history.kept = true;
+  history.original = original_;
+  history.text = velt::VELTU_GetText(ctx_);
+  history.kept_chars = kept_;
+  history.state = state_;
+  history.rewrite = rewrite_;
+  history.undo.clear();
+  for (int32_t i = 0; i < ctx_->undoTable.count; ++i) {
+    history.undo.push_back(*static_cast<const velt::UndoRecord*>(
+        velt::SlotTable_At(&ctx_->undoTable, i)));
+  }
+}
+
 InteractiveChecker::FileOutcome InteractiveChecker::CheckFile(
     const std::string& path) {
+  const bool back = going_back_;
+  going_back_ = false;
   std::string error;
   if (!LoadFile(path, &error)) {
     SetMessage(error, Style::kError);
@@ -275,6 +350,12 @@ InteractiveChecker::FileOutcome InteractiveChecker::CheckFile(
   }
   at_end_ = false;
   Next next = Next::kWalk;
+  if (back) {
+    velt::ApplyUndo(ctx_, this);
+    rewrite_ = true;
+    SetMessage("Back in " + FileNameOf(path_) +
+               "; undone: " + Utf8(velt::VELTU_GetUndoRestored(ctx_)));
+  }
   bool redraw = true;
   for (;;) {
     if (PendingStopSignal() != 0) return FileOutcome::kQuit;
@@ -291,6 +372,12 @@ InteractiveChecker::FileOutcome InteractiveChecker::CheckFile(
         at_end_ = true;
         bool discarded = false;
         if (!Modified() || SaveFile(&discarded)) {
+          if (discarded) {
+            history_[file_number_ - 1] = FileHistory();
+          } else {
+            rewrite_ = false;  // the disk holds the text now
+            KeepHistory();
+          }
           return FileOutcome::kDone;
         }
         next = Next::kStay;  // the user keeps the work on screen
@@ -321,6 +408,9 @@ InteractiveChecker::FileOutcome InteractiveChecker::CheckFile(
       next = Next::kStay;
     } else if (next == Next::kQuit) {
       return FileOutcome::kQuit;
+    } else if (next == Next::kBack) {
+      KeepHistory();  // a reopened file must still be written
+      return FileOutcome::kBack;
     }
   }
 }
@@ -537,7 +627,14 @@ Next InteractiveChecker::Add() {
 
 Next InteractiveChecker::Undo() {
   if (velt::VELTU_CanUndo(ctx_) == 0) {
-    SetMessage("Nothing to undo in this file", Style::kError);
+    // Back into the nearest earlier file with a change to undo.
+    for (size_t k = file_number_ - 1; k-- > 0;) {
+      if (history_[k].kept && !history_[k].undo.empty()) {
+        back_to_ = k;
+        return Next::kBack;
+      }
+    }
+    SetMessage("Nothing to undo", Style::kError);
     return Next::kStay;
   }
   velt::ApplyUndo(ctx_, this);
@@ -617,6 +714,7 @@ bool InteractiveChecker::SaveFile(bool* discarded) {
       std::fclose(probe);
       if (SaveFileSafely(other, bytes, std::string(), false, &error)) {
         SetMessage("Written to " + other);
+        *discarded = true;  // the file itself keeps its old text
         return true;
       }
     }

@@ -21,6 +21,14 @@ begin() {
   start a.txt
 }
 
+# The same with two files: a.txt, then b.txt.
+begin_two() {
+  profile
+  printf "$1" >"$WORK/files/a.txt"
+  printf "$2" >"$WORK/files/b.txt"
+  start a.txt b.txt
+}
+
 # --- Each key's effect on the file --------------------------------------
 # name | text | keys | expected text | word expected in user.tlx
 CASES=(
@@ -111,6 +119,60 @@ for ending in quit exit; do
   fi
   rm -f "$WORK"/files/*
 done
+
+# --- Undo goes back into the file before ---------------------------------
+# The first file's change is written on moving on; undo from the start of
+# the second takes it back, and finishing the first again writes it again,
+# its backup still holding the text as first read.
+begin_two 'one tset\n' 'two wrods tset\n'
+wait_for 'a.txt (1/2)' || fail "undo back: first file not shown"
+keys r C-u =test Enter
+wait_for 'b.txt (2/2)' || fail "undo back: second file not reached"
+file_is "undo back: first written" "$WORK/files/a.txt" 'one test\n'
+keys r C-u =words Enter
+wait_for 'Misspelled: tset' || fail "undo back: second change not made"
+keys u
+wait_for 'Misspelled: wrods' || fail "undo back: second change not undone"
+keys u
+wait_for 'Back in a.txt' && screen | grep -q 'a.txt (1/2)' &&
+  screen | grep -q 'Misspelled: tset' && pass ||
+  fail "undo back: not back at the first file's change"
+keys u
+wait_for 'Nothing to undo' || fail "undo back: undo past the first change"
+keys i
+wait_for 'b.txt (2/2)' || fail "undo back: second file not reached again"
+wait_for 'Misspelled: wrods' || fail "undo back: second file not from its start"
+file_is "undo back: first rewritten" "$WORK/files/a.txt" 'one tset\n'
+file_is "undo back: backup of the first" "$WORK/files/a.txt.bak" 'one tset\n'
+keys i i
+wait_exit || fail "undo back: still running"
+file_is "undo back: second as it was" "$WORK/files/b.txt" 'two wrods tset\n'
+if [[ ! -e $WORK/files/b.txt.bak ]]; then pass; else
+  fail "undo back: unchanged second file was written"
+fi
+rm -f "$WORK"/files/*
+
+# Undo with nothing before it, at the start of the session and at the
+# start of a file after one left unchanged: a message, nothing written.
+begin_two 'one tset\n' 'two wrods\n'
+wait_for 'Misspelled: tset' || fail "undo at start: no problem"
+keys u
+wait_for 'Nothing to undo' && screen | grep -q 'a.txt (1/2)' &&
+  screen | grep -q 'Misspelled: tset' && pass ||
+  fail "undo at start: the session did not stay at the first problem"
+keys i
+wait_for 'b.txt (2/2)' || fail "undo at start: second file not reached"
+keys u
+wait_for 'Nothing to undo' && screen | grep -q 'b.txt (2/2)' && pass ||
+  fail "undo at start: went back into an unchanged file"
+keys r C-u =words Enter
+wait_exit || fail "undo at start: still running"
+file_is "undo at start: first unchanged" "$WORK/files/a.txt" 'one tset\n'
+file_is "undo at start: second changed" "$WORK/files/b.txt" 'two words\n'
+if [[ ! -e $WORK/files/a.txt.bak ]]; then pass; else
+  fail "undo at start: unchanged first file was written"
+fi
+rm -f "$WORK"/files/*
 
 # --- Backup and permissions ----------------------------------------------
 profile
