@@ -24,6 +24,7 @@
 #include "terminal_ui.h"
 #include "velt.h"
 #include "velt_config.h"
+#include "velt_rank.h"
 #include "working_text.h"
 
 namespace velt_tool {
@@ -41,10 +42,13 @@ constexpr size_t kMaxFileBytes = size_t{1} << 30;
 
 void PrintHelp() {
   std::printf(
-      "usage: velt check -i [--encoding utf-8|cp1252] [--no-backup] FILE...\n"
+      "usage: velt check -i [--encoding utf-8|cp1252] [--no-backup] "
+      "[--exact-order] FILE...\n"
       "Checks each FILE interactively in the terminal with the profile's\n"
       "dictionaries and options, and writes it back when you finish it\n"
-      "(FILE.bak keeps the old text unless --no-backup).\n\n"
+      "(FILE.bak keeps the old text unless --no-backup). Suggestions are\n"
+      "ranked (typing errors and common words first) unless --exact-order\n"
+      "asks for the engine's own order.\n\n"
       "Keys: 1-9, 0 use that suggestion; Space, i ignore; I ignore all;\n"
       "a add to the user dictionary (Tab picks another); r change; R change\n"
       "all; d delete; u undo; m more suggestions; o options; ? help;\n"
@@ -147,6 +151,13 @@ class InteractiveChecker : public velt::TextMirror {
  public:
   InteractiveChecker(CheckContext* ctx, Encoding encoding, bool backup)
       : ctx_(ctx), encoding_(encoding), backup_(backup) {}
+  ~InteractiveChecker() override {
+    if (frequencies_ > 0) VELTX_RankCloseFrequencies(frequencies_);
+  }
+  // The suggestions come ranked (with the word frequencies beside the first
+  // main dictionary that has them) unless exact is set: then in the
+  // engine's own order, as the dialogs show them.
+  void UseRanking(bool exact);
 
   bool Open(std::string* error) { return term_.Open(error); }
   void Close() { term_.Close(); }
@@ -209,6 +220,8 @@ class InteractiveChecker : public velt::TextMirror {
 
   Terminal term_;
   CheckContext* ctx_;
+  bool ranked_ = true;
+  int16_t frequencies_ = 0;  // 0: ranking without word frequencies
   Encoding encoding_;
   bool backup_;
   ProblemCounter counter_;
@@ -430,8 +443,50 @@ void InteractiveChecker::ShowProblem(uint16_t result) {
   RestartCount();
 }
 
+void InteractiveChecker::UseRanking(bool exact) {
+  ranked_ = !exact;
+  if (!ranked_) return;
+  char lists[1024] = "";
+  VELTX_GetLoadedLexFiles(1, lists, sizeof lists);
+  const std::string all = lists;
+  size_t start = 0;
+  while (start <= all.size() && frequencies_ <= 0) {
+    size_t comma = all.find(',', start);
+    if (comma == std::string::npos) comma = all.size();
+    const std::string lexicon = all.substr(start, comma - start);
+    char path[1024];
+    if (!lexicon.empty() &&
+        VELTX_RankFrequencyPath(lexicon.c_str(), path, sizeof path) == 0) {
+      if (std::FILE* probe = std::fopen(path, "rb")) {
+        std::fclose(probe);
+        const int16_t id = VELTX_RankOpenFrequencies(path);
+        frequencies_ = id > 0 ? id : 0;
+      }
+    }
+    start = comma + 1;
+  }
+}
+
 void InteractiveChecker::MoreSuggestions() {
   const char* word = velt::VELTU_GetProblemWord(ctx_);
+  if (ranked_) {
+    // The same growing depth as the layer's own search for the word.
+    const int16_t depth = velt::VELTU_GetSuggestDepth(ctx_);
+    char list[kShownSuggestions * 64 + 1];
+    const int16_t count =
+        VELTX_RankSuggest(velt::VELTU_GetSid(ctx_), frequencies_, word, depth,
+                          list, sizeof list, kShownSuggestions, 0);
+    if (count >= 0) {
+      suggestions_.clear();
+      const char* p = list;
+      for (int16_t i = 0; i < count && *p != '\0'; ++i) {
+        suggestions_.emplace_back(p);
+        p += std::strlen(p) + 1;
+      }
+      velt::VELTU_SetSuggestDepth(ctx_, static_cast<int16_t>(depth + 10));
+      return;
+    }
+  }
   velt::VELTU_Suggest(ctx_, word);
   suggestions_.clear();
   const int16_t count = velt::VELTU_GetSuggestionCount(ctx_);
@@ -1039,6 +1094,7 @@ bool WantsInteractiveCheck(int argc, char** argv) {
 int RunInteractiveCheck(const char* argv0, int argc, char** argv) {
   Encoding encoding = Encoding::kUtf8;
   bool backup = true;
+  bool exact_order = false;
   std::vector<std::string> files;
   bool only_files = false;
   for (int i = 1; i < argc; ++i) {
@@ -1058,6 +1114,10 @@ int RunInteractiveCheck(const char* argv0, int argc, char** argv) {
     }
     if (arg == "--no-backup") {
       backup = false;
+      continue;
+    }
+    if (arg == "--exact-order") {
+      exact_order = true;
       continue;
     }
     if (arg == "--encoding" || arg.rfind("--encoding=", 0) == 0) {
@@ -1127,6 +1187,7 @@ int RunInteractiveCheck(const char* argv0, int argc, char** argv) {
 
   InstallStopSignals();
   InteractiveChecker checker(ctx, encoding, backup);
+  checker.UseRanking(exact_order);
   std::string error;
   if (!checker.Open(&error)) {
     std::fprintf(stderr,

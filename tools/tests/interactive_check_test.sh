@@ -81,6 +81,33 @@ for row in "${CASES[@]}"; do
   rm -f "$WORK"/files/*
 done
 
+# --- Suggestions come ranked; --exact-order gives the engine's order ------
+profile
+for word in teh adn; do
+  printf 'a %s\n' "$word" >"$WORK/files/a.txt"
+  start a.txt
+  wait_for "Misspelled: $word" || fail "ranked $word: no problem"
+  first=$(screen | grep -A2 'Misspelled' | grep -o -- '\(^\| \)1 [A-Za-z]*' | head -1 |
+    awk '{print $2}')
+  case $word in teh) want=the ;; adn) want=and ;; esac
+  if [[ $first == "$want" ]]; then pass; else
+    fail "ranked $word: first suggestion '$first', want '$want'"
+  fi
+  keys x
+  wait_exit || fail "ranked $word: still running"
+done
+printf 'a teh\n' >"$WORK/files/a.txt"
+start --exact-order a.txt
+wait_for 'Misspelled: teh' || fail "exact order: no problem"
+first=$(screen | grep -A2 'Misspelled' | grep -o -- '\(^\| \)1 [A-Za-z]*' | head -1 |
+  awk '{print $2}')
+if [[ -n $first && $first != the ]]; then pass; else
+  fail "exact order: first suggestion '$first' (the engine's order puts 'the' lower)"
+fi
+keys x
+wait_exit || fail "exact order: still running"
+rm -f "$WORK"/files/*
+
 # --- Digits pick the numbered suggestion on the screen -------------------
 profile
 for digit in 1 3 0; do
