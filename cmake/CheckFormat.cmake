@@ -3,8 +3,8 @@
 # Only the source folders are scanned, so build trees never count.
 cmake_minimum_required(VERSION 3.20)
 set(globs "")
-foreach(dir include engine text lexicon block config ui platform tools tests
-            bench fuzz)
+foreach(dir include engine text lexicon block config ui platform rank enchant
+            tools tests bench fuzz)
   foreach(ext h cc c)
     list(APPEND globs ${SOURCE_DIR}/${dir}/*.${ext})
   endforeach()

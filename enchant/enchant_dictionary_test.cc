@@ -75,15 +75,25 @@ TEST(ProviderLanguagesTest, TagsNameTheLanguageTablesFiles) {
     const char* file_code;
     uint16_t language_id;
   } kCases[] = {
-      {"en_US", "am", 0x616D}, {"en-US", "am", 0x616D}, {"en_GB", "br", 0x6272},
-      {"fr_FR", "fr", 0x6672}, {"fr_CA", "fr", 0x6672},  // the Canadian entry
-                                                         // shares the French
-                                                         // files
-      {"de_DE", "ge", 0x6765}, {"es_ES", "sp", 0x7370}, {"it_IT", "it", 0x6974},
-      {"nl_NL", "du", 0x6475}, {"da_DK", "da", 0x6461}, {"sv_SE", "sw", 0x7377},
+      {"en_US", "am", 0x616D},
+      {"en-US", "am", 0x616D},
+      {"en_GB", "br", 0x6272},
+      {"fr_FR", "fr", 0x6672},
+      {"fr_CA", "fr", 0x6672},  // the Canadian entry
+                                // shares the French
+                                // files
+      {"de_DE", "ge", 0x6765},
+      {"es_ES", "sp", 0x7370},
+      {"it_IT", "it", 0x6974},
+      {"nl_NL", "du", 0x6475},
+      {"da_DK", "da", 0x6461},
+      {"sv_SE", "sw", 0x7377},
       {"nb_NO", "nb", 0x6362},  // the Norwegian ids differ from their codes
-      {"nn_NO", "no", 0x6364}, {"pt_BR", "pb", 0x7062}, {"pt_PT", "po", 0x706F},
-      {"ca_ES", "sc", 0x7363}, {"fi_FI", "fi", 0x6669},
+      {"nn_NO", "no", 0x6364},
+      {"pt_BR", "pb", 0x7062},
+      {"pt_PT", "po", 0x706F},
+      {"ca_ES", "sc", 0x7363},
+      {"fi_FI", "fi", 0x6669},
   };
   for (const auto& c : kCases) {
     const ProviderLanguage* language = FindProviderLanguage(c.tag);
