@@ -2,7 +2,11 @@
 // all children (through the exported enumeration callback), the
 // normal-weight font, the background brush, help and bounded text reads.
 #include <windows.h>
+// After windows.h, which it needs.
+#include <commdlg.h>
 
+#include "config/check_dialog_logic.h"
+#include "config/lexicon_dialog_logic.h"
 #include "config/profile_store.h"
 #include "config/settings.h"
 #include "engine/debug_log.h"
@@ -75,6 +79,34 @@ void ReadItemText(HWND dialog, int id, char* out, int size) {
   out[0] = '\0';
   GetDlgItemTextA(dialog, id, out, size);
   out[size - 1] = '\0';
+}
+
+// The system's file dialog over this one; false when the user cancels.
+bool ChooseFile(HWND dialog, bool save, const char* title_key,
+                const char* title, const char* filter_key,
+                const char* filter_text, const char* extension, char* path) {
+  char title_text[kUiTextSize];
+  StringTable_Lookup(title_key, title, title_text, sizeof title_text);
+  char looked_up[256];
+  StringTable_Lookup(filter_key, filter_text, looked_up, sizeof looked_up);
+  char filter[258];
+  MakeFileFilter(looked_up, filter, sizeof filter);
+  char directory[kLexPathSize];
+  Str_Copy(directory, sizeof directory, userLexPath);
+  OPENFILENAMEA ofn = {};
+  ofn.lStructSize = sizeof ofn;
+  ofn.hwndOwner = dialog;
+  ofn.lpstrFilter = filter;
+  ofn.nFilterIndex = 1;
+  ofn.lpstrFile = path;
+  ofn.nMaxFile = kLexPathSize;
+  ofn.lpstrInitialDir = directory;
+  ofn.lpstrTitle = title_text;
+  ofn.lpstrDefExt = extension;
+  ofn.Flags = OFN_EXPLORER | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY |
+              OFN_NOCHANGEDIR |
+              (save ? OFN_OVERWRITEPROMPT : OFN_FILEMUSTEXIST);
+  return (save ? GetSaveFileNameA(&ofn) : GetOpenFileNameA(&ofn)) != 0;
 }
 
 }  // namespace velt

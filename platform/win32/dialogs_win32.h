@@ -107,6 +107,17 @@ INT_PTR RunOptionsDialog(HWND owner, HINSTANCE module, const char* name,
 INT_PTR RunDictionariesDialog(HWND owner, HINSTANCE module, const char* name,
                               DictionariesDialogParams* params);
 
+// The system's open or save dialog over dialog, starting in "UserLexPath",
+// with the title and "|"-separated filter looked up in the string table;
+// path (kLexPathSize bytes) holds the choice. False when the user cancels.
+bool ChooseFile(HWND dialog, bool save, const char* title_key,
+                const char* title, const char* filter_key,
+                const char* filter_text, const char* extension, char* path);
+// The filter text of dictionary files, shared by the dialogs that ask for one.
+constexpr const char* kLexFilter =
+    "Dictionary files (*.tlx)|*.tlx|External dictionaries (*.dic)|*.dic|"
+    "Text files (*.txt)|*.txt|All files (*.*)|*.*|";
+
 }  // namespace velt
 
 #endif  // VELT_PLATFORM_WIN32_DIALOGS_WIN32_H_

@@ -224,37 +224,6 @@ void OnDeleteWord(HWND dialog) {
   RefillWordsKeepingIndex(dialog);
 }
 
-// The system's file dialog over this one; false when the user cancels.
-bool ChooseFile(HWND dialog, bool save, const char* title_key,
-                const char* title, const char* filter_key,
-                const char* filter_text, const char* extension, char* path) {
-  char title_text[kUiTextSize];
-  StringTable_Lookup(title_key, title, title_text, sizeof title_text);
-  char looked_up[256];
-  StringTable_Lookup(filter_key, filter_text, looked_up, sizeof looked_up);
-  char filter[258];
-  MakeFileFilter(looked_up, filter, sizeof filter);
-  char directory[kLexPathSize];
-  Str_Copy(directory, sizeof directory, userLexPath);
-  OPENFILENAMEA ofn = {};
-  ofn.lStructSize = sizeof ofn;
-  ofn.hwndOwner = dialog;
-  ofn.lpstrFilter = filter;
-  ofn.nFilterIndex = 1;
-  ofn.lpstrFile = path;
-  ofn.nMaxFile = kLexPathSize;
-  ofn.lpstrInitialDir = directory;
-  ofn.lpstrTitle = title_text;
-  ofn.lpstrDefExt = extension;
-  ofn.Flags = OFN_EXPLORER | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY |
-              OFN_NOCHANGEDIR |
-              (save ? OFN_OVERWRITEPROMPT : OFN_FILEMUSTEXIST);
-  return (save ? GetSaveFileNameA(&ofn) : GetOpenFileNameA(&ofn)) != 0;
-}
-
-constexpr const char* kLexFilter =
-    "Dictionary files (*.tlx)|*.tlx|External dictionaries (*.dic)|*.dic|"
-    "Text files (*.txt)|*.txt|All files (*.*)|*.*|";
 constexpr const char* kTextFilter =
     "Text files (*.txt)|*.txt|All files (*.*)|*.*|";
 

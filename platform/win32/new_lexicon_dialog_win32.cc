@@ -43,32 +43,9 @@ BOOL OnInitDialog(HWND dialog) {
 }
 
 void OnBrowse(HWND dialog) {
-  char title[kUiTextSize];
-  StringTable_Lookup("NewLexFileStr", "Create Dictionary File", title,
-                     sizeof title);
-  char looked_up[256];
-  StringTable_Lookup("LexFileFilterStr",
-                     "Dictionary files (*.tlx)|*.tlx|External dictionaries "
-                     "(*.dic)|*.dic|Text files (*.txt)|*.txt|All files "
-                     "(*.*)|*.*|",
-                     looked_up, sizeof looked_up);
-  char filter[258];
-  MakeFileFilter(looked_up, filter, sizeof filter);
-  char directory[kLexPathSize];
-  Str_Copy(directory, sizeof directory, userLexPath);
-  OPENFILENAMEA ofn = {};
-  ofn.lStructSize = sizeof ofn;
-  ofn.hwndOwner = dialog;
-  ofn.lpstrFilter = filter;
-  ofn.nFilterIndex = 1;
-  ofn.lpstrFile = lexDialogShared.newPath;
-  ofn.nMaxFile = kLexPathSize;
-  ofn.lpstrInitialDir = directory;
-  ofn.lpstrTitle = title;
-  ofn.lpstrDefExt = "tlx";
-  ofn.Flags = OFN_EXPLORER | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY |
-              OFN_NOCHANGEDIR | OFN_OVERWRITEPROMPT;
-  if (GetSaveFileNameA(&ofn)) {
+  if (ChooseFile(dialog, true, "NewLexFileStr", "Create Dictionary File",
+                 "LexFileFilterStr", kLexFilter, "tlx",
+                 lexDialogShared.newPath)) {
     SetDlgItemTextA(dialog, IDC_NEWLEX_NAME, lexDialogShared.newPath);
   }
 }
