@@ -1,0 +1,740 @@
+// The word checker as it was before its one-pass rewrite, kept word for word
+// so that the rewritten checker can be compared with it on every option
+// mask. It shares only the lexicon look-ups and the character tables.
+#include "tests/reference_checker.h"
+
+#include "lexicon/lexicon.h"
+#include "text/char_class.h"
+#include "text/string_util.h"
+#include "text/suggestion_list.h"
+#include "velt.h"
+
+namespace velt {
+namespace reference {
+
+// ---- Word scanning ---------------------------------------------------------
+
+namespace {
+
+constexpr char kApostrophe = '\'';
+constexpr char kAcute = '\xB4';  // typed for an apostrophe, as in O´Neill
+constexpr int32_t kWordBuffer = 64;
+
+inline bool InWord(char c) {
+  return IsAlnum(c) || c == kApostrophe || c == kAcute;
+}
+
+inline const char* SkipToWord(const char* p) {
+  while (*p != '\0' && !IsAlnum(*p)) ++p;
+  return p;
+}
+
+}  // namespace
+
+int32_t GetWord(const char* text, int32_t position, char* word, int32_t size) {
+  if (position < 0) return VELT_ERR_WORD_NOT_FOUND;
+  const char* p = SkipToWord(text + position);
+  if (*p == '\0') return VELT_ERR_WORD_NOT_FOUND;
+  if (size < 2) {
+    if (size == 1) word[0] = '\0';
+    return 0;
+  }
+  const int32_t limit = size - 1;
+  int32_t n = 0;
+  word[n++] = *p++;
+  if (*p != '\0') {
+    bool dotted = false;
+    while (n < limit) {
+      const char c = *p;
+      if (c == '.' || c == '-') {
+        if (!InWord(p[-1]) || !InWord(p[1])) break;
+        if (c == '.') dotted = true;
+      } else if (!InWord(c)) {
+        break;
+      }
+      word[n++] = c;
+      if (*++p == '\0') break;
+    }
+    // Abbreviations such as e.g. and U.S.A. keep their final period; an
+    // ordinary word never takes in the full stop after it.
+    if (dotted && *p == '.' && n < limit) word[n++] = '.';
+  }
+  // A closing quote is not part of the word, but a plural possessive is.
+  if (n >= 2 && word[n - 1] == kApostrophe && word[n - 2] != 's' &&
+      word[n - 2] != 'S') {
+    --n;
+  }
+  word[n] = '\0';
+  return n;
+}
+
+int32_t NextWordPos(const char* text, int32_t position) {
+  if (position < 0) return VELT_ERR_WORD_NOT_FOUND;
+  const char* p = SkipToWord(text + position);
+  if (*p == '\0') return VELT_ERR_WORD_NOT_FOUND;
+  char word[kWordBuffer];
+  // A dropped closing apostrophe is not counted; the skip below passes it.
+  p += GetWord(p, 0, word, kWordBuffer);
+  p = SkipToWord(p);
+  if (*p == '\0') return VELT_ERR_WORD_NOT_FOUND;
+  return static_cast<int32_t>(p - text);
+}
+
+void GetPrevWord(const char* text, int32_t position, char* word, int32_t size) {
+  if (size < 1) return;
+  word[0] = '\0';
+  int32_t i = position - 1;
+  while (i >= 0 && IsSpace(text[i])) --i;
+  if (i < 0) return;
+  const int32_t last = i;
+  while (i > 0 && !IsSpace(text[i - 1])) --i;
+  // Only blanks separate words here. A run of punctuation alone (a dash
+  // between two words) holds no word, and scanning on from it would return
+  // the word at the position itself.
+  while (i <= last && !IsAlnum(text[i])) ++i;
+  if (i > last) return;
+  GetWord(text, i, word, size);
+}
+
+const char* SplitPart(const char* word, uint32_t options, char* part) {
+  const bool at_hyphen = (options & VELT_OPT_SPLIT_HYPHENATED_WORDS) != 0;
+  const bool at_apostrophe = (options & VELT_OPT_SPLIT_CONTRACTED_WORDS) != 0;
+  int32_t n = 0;
+  const char* p = word;
+  for (; *p != '\0'; ++p) {
+    if ((at_hyphen && *p == '-') || (at_apostrophe && *p == kApostrophe)) {
+      part[n] = '\0';
+      return p + 1;
+    }
+    // Past 63 bytes the part is cut, but the scan still runs to the separator.
+    if (n < kWordBuffer - 1) part[n++] = *p;
+  }
+  part[n] = '\0';
+  return p;
+}
+
+uint16_t NormalizeWord(const char* word, uint32_t options, char* out) {
+  uint16_t n = 0;
+  while (n < kWordBuffer - 1 && word[n] != '\0') {
+    out[n] = word[n];
+    ++n;
+  }
+  out[n] = '\0';
+  if ((options & VELT_OPT_STRIP_POSSESSIVES) != 0 && n >= 2) {
+    if (out[n - 2] == kApostrophe && (out[n - 1] == 's' || out[n - 1] == 'S')) {
+      n -= 2;
+      out[n] = '\0';
+    } else if (out[n - 1] == kApostrophe) {
+      --n;
+      out[n] = '\0';
+    }
+  }
+  return n;
+}
+
+// ---- Checking --------------------------------------------------------------
+namespace {
+
+constexpr int16_t kMisspelled = VELT_RESULT_MISSPELLED;
+
+// An all-capitals word runs through every accent variant of every letter
+// (up to 16 for A), first position fastest, and the first variant found
+// wins. Two things keep that affordable without changing the answer:
+// variants that differ only in case are one case-blind look-up, and a
+// variant can be found exactly only if its case-blind form is found. A
+// hostile word (63 A's has 16^63 variants) still stops after this many
+// look-ups: it is then reported as misspelled unless a variant was found,
+// as when the variants run out. Every accented word of a 100,000-word
+// English list, written in capitals, is found within 200,000 look-ups.
+constexpr int64_t kMaxVariantLookUps = int64_t{1} << 19;
+
+// Look-ups left for the accent variants of the word being checked.
+struct VariantBudget {
+  int64_t left = kMaxVariantLookUps;
+};
+
+bool HasClass(const char* s, uint8_t bits) {
+  for (; *s != '\0'; ++s) {
+    if ((ClassOf(*s) & bits) != 0) return true;
+  }
+  return false;
+}
+
+// True for the empty word too, as the variant search expects.
+bool AllUpper(const char* s) {
+  for (; *s != '\0'; ++s) {
+    if (!IsUpper(*s)) return false;
+  }
+  return true;
+}
+
+bool AllLower(const char* s) {
+  for (; *s != '\0'; ++s) {
+    if (!IsLower(*s)) return false;
+  }
+  return true;
+}
+
+bool HasAccentedCapital(const char* s) {
+  for (; *s != '\0'; ++s) {
+    if (IsUpper(*s) && BaseOf(*s) != static_cast<uint8_t>(*s)) return true;
+  }
+  return false;
+}
+
+// Two alphanumeric bytes side by side: a domain name, not an abbreviation.
+bool HasAdjacentAlnum(const char* s) {
+  for (; s[0] != '\0' && s[1] != '\0'; ++s) {
+    if (IsAlnum(s[0]) && IsAlnum(s[1])) return true;
+  }
+  return false;
+}
+
+void CopyWord(char* dst, const char* src, int32_t n) {
+  int32_t i = 0;
+  for (; i < n && i < kWordSize - 1 && src[i] != '\0'; ++i) dst[i] = src[i];
+  dst[i] = '\0';
+}
+
+// The next value of one variant position after current, or 0 when it has
+// run through all. Without CaseSensitive a lower-case variant finds exactly
+// what its capital (met earlier at the same position) found, so it is
+// passed over.
+uint8_t NextVariant(uint8_t own, uint8_t current, bool case_sensitive) {
+  const uint8_t base = BaseLetter[own];
+  for (uint8_t v = NextAccentVariant(base, current); v != 0;
+       v = NextAccentVariant(base, v)) {
+    if (case_sensitive || !IsLower(static_cast<char>(v))) return v;
+    const uint8_t capital = static_cast<uint8_t>(v - 0x20);
+    if (!(BaseLetter[capital] == base && capital >= own)) return v;
+  }
+  return 0;
+}
+
+bool TakeLookUp(VariantBudget* budget) {
+  if (budget->left <= 0) return false;
+  --budget->left;
+  return true;
+}
+
+// Whether variant a comes before b in the odometer: the last position
+// turns slowest, and each position runs through its bytes in byte order.
+bool ComesBefore(const char* a, const char* b, int32_t positions) {
+  for (int32_t i = positions - 1; i >= 0; --i) {
+    if (a[i] != b[i]) {
+      return static_cast<uint8_t>(a[i]) < static_cast<uint8_t>(b[i]);
+    }
+  }
+  return false;
+}
+
+// The first exact variant, in odometer order, among those whose case-blind
+// form is blind (each position: its byte, or the lower-case partner that the
+// same position also runs through). Found: copied to member.
+bool FirstExactMember(const char* word, const char* blind, int32_t positions,
+                      Lexicon** lexicons, uint32_t options, char* member,
+                      VariantBudget* budget) {
+  int32_t pair[kWordSize];
+  int32_t pairs = 0;
+  for (int32_t i = 0; i < positions; ++i) {
+    const uint8_t b = static_cast<uint8_t>(blind[i]);
+    if (IsUpper(blind[i]) && IsLower(ToLower(blind[i])) &&
+        BaseLetter[static_cast<uint8_t>(b + 0x20)] == BaseOf(word[i])) {
+      pair[pairs++] = i;
+    }
+  }
+  CopyWord(member, blind, kWordSize);
+  for (;;) {
+    if (!TakeLookUp(budget)) return false;
+    if (LookUpAll(member, word, lexicons, options, nullptr, 0) > 0) {
+      return true;
+    }
+    int32_t k = 0;
+    for (; k < pairs; ++k) {
+      char& c = member[pair[k]];
+      if (IsUpper(c)) {
+        c = ToLower(c);
+        break;
+      }
+      c = ToUpper(c);
+    }
+    if (k == pairs) return false;
+  }
+}
+
+// Whether some lexicon may hold a word that begins with the variant's first
+// length bytes (compared without case, as the case-blind look-ups compare).
+bool AnyMayHavePrefix(Lexicon** lexicons, const char* variant, int32_t length) {
+  for (Lexicon** lex = lexicons; *lex != nullptr; ++lex) {
+    if (Lex_MayHavePrefix(*lex, variant, length)) return true;
+  }
+  return false;
+}
+
+// The variants of an all-capitals word, walked depth first with the word's
+// prefixes: a prefix that no lexicon has any word for ends the walk below
+// it, so a hostile word (48 A's) costs a few look-ups where the odometer
+// ran through half a million. Every variant that could be found is still
+// tried, and the answer is the one of the odometer: the earliest found
+// variant in its order (ComesBefore), whichever order they were found in.
+struct VariantWalk {
+  const char* word;
+  int32_t positions;
+  Lexicon** lexicons;
+  uint32_t options;
+  VariantBudget* budget;
+  char variant[kWordSize];
+  char best[kWordSize];
+  bool found;
+};
+
+// A complete variant: found, and earlier than the best so far?
+void TryVariant(VariantWalk* walk) {
+  if ((walk->options & VELT_OPT_CASE_SENSITIVE) == 0) {
+    // The word itself was looked up already.
+    if (Str_Compare(walk->variant, walk->word) == 0) return;
+    if (!TakeLookUp(walk->budget)) return;
+    if (LookUpAll(walk->variant, walk->word, walk->lexicons, walk->options,
+                  nullptr, 0) > 0 &&
+        (!walk->found ||
+         ComesBefore(walk->variant, walk->best, walk->positions))) {
+      CopyWord(walk->best, walk->variant, kWordSize);
+      walk->found = true;
+    }
+    return;
+  }
+  // Case-sensitive: the variant is a case-blind form; where it is found,
+  // its first exact variant competes.
+  if (!TakeLookUp(walk->budget)) return;
+  const uint32_t blind_options = walk->options & ~VELT_OPT_CASE_SENSITIVE;
+  char member[kWordSize];
+  if (LookUpAll(walk->variant, walk->word, walk->lexicons, blind_options,
+                nullptr, 0) >= 0 &&
+      FirstExactMember(walk->word, walk->variant, walk->positions,
+                       walk->lexicons, walk->options, member, walk->budget) &&
+      (!walk->found || ComesBefore(member, walk->best, walk->positions))) {
+    CopyWord(walk->best, member, kWordSize);
+    walk->found = true;
+  }
+}
+
+void WalkVariants(VariantWalk* walk, int32_t depth) {
+  if (depth == walk->positions) {
+    TryVariant(walk);
+    return;
+  }
+  const uint8_t own = static_cast<uint8_t>(walk->word[depth]);
+  for (uint8_t v = own; v != 0; v = NextVariant(own, v, false)) {
+    walk->variant[depth] = static_cast<char>(v);
+    // Prefixes under three bytes say little and are not asked about.
+    if (depth >= 2) {
+      if (!TakeLookUp(walk->budget)) break;
+      if (!AnyMayHavePrefix(walk->lexicons, walk->variant, depth + 1)) {
+        continue;
+      }
+    }
+    WalkVariants(walk, depth + 1);
+  }
+  walk->variant[depth] = walk->word[depth];
+}
+
+// Accent variants of an all-capitals word (every position) or of its first
+// byte only. The word itself was looked up already.
+int16_t TryAccentVariants(const char* word, int32_t positions,
+                          Lexicon** lexicons, uint32_t options, char* other,
+                          int32_t other_size, VariantBudget* budget) {
+  if (positions > kWordSize - 1) return kMisspelled;
+  VariantWalk walk;
+  walk.word = word;
+  walk.positions = positions;
+  walk.lexicons = lexicons;
+  walk.options = options;
+  walk.budget = budget;
+  walk.found = false;
+  CopyWord(walk.variant, word, kWordSize);
+  WalkVariants(&walk, 0);
+  if (!walk.found) return kMisspelled;
+  // Looked up once more for the action and the other word it brings.
+  const int16_t action =
+      LookUpAll(walk.best, word, lexicons, options, other, other_size);
+  return action > 0 ? ActionToResult(action) : kMisspelled;
+}
+
+int16_t CoreCheck(const char* word, Lexicon** lexicons, uint32_t options,
+                  char* other, int32_t other_size, VariantBudget* budget) {
+  int16_t action = LookUpAll(word, word, lexicons, options, other, other_size);
+  if (action > 0) return ActionToResult(action);
+  if ((options & VELT_OPT_CASE_SENSITIVE) != 0) {
+    if (IsUpper(word[0])) {
+      char lowered[kWordSize];
+      CopyWord(lowered, word, kWordSize);
+      lowered[0] = ToLower(lowered[0]);
+      action = LookUpAll(lowered, word, lexicons, options, other, other_size);
+      if (action > 0) return ActionToResult(action);
+    }
+    if (!HasClass(word, CC_LOWER)) {
+      action = LookUpAll(word, word, lexicons,
+                         options & ~VELT_OPT_CASE_SENSITIVE, other, other_size);
+      if (action > 0) return ActionToResult(action);
+    }
+  }
+  if ((options & VELT_OPT_ALLOW_ACCENTED_CAPS) != 0) return kMisspelled;
+  // A capital in the text may stand for any case and accent of its letter.
+  if (AllUpper(word)) {
+    return TryAccentVariants(word, Str_Len(word), lexicons, options, other,
+                             other_size, budget);
+  }
+  if (IsUpper(word[0])) {
+    return TryAccentVariants(word, 1, lexicons, options, other, other_size,
+                             budget);
+  }
+  return kMisspelled;
+}
+
+// Reads norm as a run of known words, the longest known prefix first, with
+// no backtracking. Returns the last part's result, or -1 when it fails.
+int16_t SplitIntoWords(const char* norm, int32_t n, int16_t whole_result,
+                       Lexicon** lexicons, uint32_t options, char* other,
+                       int32_t other_size, VariantBudget* budget) {
+  char part[kWordSize];
+  int16_t last = 0;
+  int32_t pos = 0;
+  while (pos < n) {
+    const int32_t rest = n - pos;
+    if (rest == 1) return -1;
+    const bool first = pos == 0;
+    const uint32_t part_options =
+        first ? options : (options & ~VELT_OPT_CASE_SENSITIVE);
+    int32_t len = rest;
+    int16_t r = kMisspelled;
+    for (; len >= 2; --len) {
+      CopyWord(part, norm + pos, len);
+      // The whole word as first part has just been checked the same way.
+      r = (first && len == n) ? whole_result
+                              : CoreCheck(part, lexicons, part_options, other,
+                                          other_size, budget);
+      if ((r & kMisspelled) == 0) break;
+    }
+    if (len < 2) return -1;
+    if (!first && !AllLower(part)) return -1;
+    last = r;
+    pos += len;
+  }
+  return last;
+}
+
+// Checks norm part by part between hyphens or apostrophes; *split ends on
+// the first part that fails, or 0 when none does.
+int16_t CheckParts(const char* norm, int16_t whole_result, Lexicon** lexicons,
+                   uint32_t options, char* other, int32_t other_size,
+                   int32_t* split, VariantBudget* budget) {
+  char part[kWordSize];
+  const char* p = norm;
+  int16_t r = 0;
+  for (;;) {
+    if (split != nullptr) *split = static_cast<int32_t>(p - norm);
+    const char* next = SplitPart(p, options, part);
+    // A word without separators is its only part, just checked as a whole.
+    r = (p == norm && *next == '\0')
+            ? whole_result
+            : CoreCheck(part, lexicons, options, other, other_size, budget);
+    if ((r & kMisspelled) != 0) return kMisspelled;
+    if (*next == '\0') {
+      // Every part passed: a problem found later concerns the whole word.
+      if (split != nullptr) *split = 0;
+      return r;
+    }
+    p = next;
+  }
+}
+
+void CopyOther(char* other, int32_t other_size, const char* src) {
+  if (other != nullptr) Str_Copy(other, other_size, src);
+}
+
+// The offset of the first alphanumeric byte at or after position.
+int32_t WordStart(const char* text, int32_t position) {
+  const char* p = text + position;
+  while (*p != '\0' && !IsAlnum(*p)) ++p;
+  return static_cast<int32_t>(p - text);
+}
+
+// The first byte of the word at or after position, or -3.
+int32_t WordAfter(const char* text, int32_t position) {
+  const int32_t start = WordStart(text, position);
+  return text[start] == '\0' ? VELT_ERR_WORD_NOT_FOUND : start;
+}
+
+// The doubled word must follow the previous one across blanks only.
+bool FollowsAcrossBlanks(const char* text, int32_t cursor, const char* prev) {
+  const char last = prev[Str_Len(prev) - 1];
+  for (int32_t i = cursor - 1; i >= 0; --i) {
+    if (IsSpace(text[i])) continue;
+    return text[i] == last;
+  }
+  return true;
+}
+
+}  // namespace
+
+int16_t ActionToResult(int16_t action) {
+  switch (action) {
+    case kActionAutoChange:
+    case kActionAutoChangeKeepCase:
+      return VELT_RESULT_AUTO_CHANGE;
+    case kActionConditionalChange:
+    case kActionConditionalChangeKeepCase:
+      return VELT_RESULT_CONDITIONAL_CHANGE;
+    case kActionExclude:
+      return VELT_RESULT_MISSPELLED;
+    default:
+      return 0;
+  }
+}
+
+int HasMixedCase(const char* word) {
+  if (word[0] == '\0') return 0;
+  const char* p = word + 1;
+  while (*p != '\0' && !IsLetter(*p)) ++p;
+  if (*p == '\0') return 0;
+  return HasClass(p, IsLower(*p) ? CC_UPPER : CC_LOWER) ? 1 : 0;
+}
+
+void MatchCase(const char* pattern, int mode, bool accented_caps_allowed,
+               char* target) {
+  // pattern and target may be the same buffer: read the pattern first.
+  const int32_t pattern_len = Str_Len(pattern);
+  if (mode == 1) {
+    for (int32_t i = 0; target[i] != '\0'; ++i) {
+      const char pc = pattern_len == 0  ? '\0'
+                      : i < pattern_len ? pattern[i]
+                                        : pattern[pattern_len - 1];
+      target[i] = IsUpper(pc) ? ToUpper(target[i]) : ToLower(target[i]);
+    }
+  } else if (HasClass(pattern, CC_LOWER)) {
+    if (IsUpper(pattern[0])) target[0] = ToUpper(target[0]);
+  } else if (pattern_len >= 2) {
+    for (char* t = target; *t != '\0'; ++t) *t = ToUpper(*t);
+  }
+  if (!accented_caps_allowed) {
+    for (char* t = target; *t != '\0'; ++t) {
+      const uint8_t base = BaseOf(*t);
+      if (IsUpper(*t) && base != 0 && base != static_cast<uint8_t>(*t)) {
+        *t = static_cast<char>(base);
+      }
+    }
+  }
+}
+
+void RestorePossessive(const char* word, char* other, int32_t other_size) {
+  if (other == nullptr || other_size < 1) return;
+  const int32_t n = Str_Len(word);
+  if (n < 2) return;
+  const char before = word[n - 2];
+  const char last = word[n - 1];
+  const int16_t size =
+      static_cast<int16_t>(other_size > INT16_MAX ? INT16_MAX : other_size);
+  if (before == '\'' && (last == 's' || last == 'S')) {
+    Str_Append(other, size, word + n - 2);
+  } else if ((before == 's' || before == 'S') && last == '\'') {
+    const int32_t m = Str_Len(other);
+    if (m > 0 && (other[m - 1] == 's' || other[m - 1] == 'S')) {
+      Str_AppendChar(other, size, '\'');
+    } else {
+      Str_AppendChar(other, size, '\'');
+      Str_AppendChar(other, size, before);
+    }
+  }
+}
+
+uint8_t NextAccentVariant(uint8_t base_letter, uint8_t current) {
+  for (int v = current + 1; v <= 0xFF; ++v) {
+    if (BaseLetter[v] == base_letter) return static_cast<uint8_t>(v);
+  }
+  return 0;
+}
+
+int16_t LookUpOne(const char* form, const char* case_pattern, Lexicon* lexicon,
+                  uint32_t options, char* other, int32_t other_size) {
+  const int16_t action =
+      Lex_Find(lexicon, form, (options & VELT_OPT_CASE_SENSITIVE) != 0, other,
+               other_size);
+  if ((action == kActionAutoChangeKeepCase ||
+       action == kActionConditionalChangeKeepCase) &&
+      other != nullptr) {
+    MatchCase(case_pattern, 1, (options & VELT_OPT_ALLOW_ACCENTED_CAPS) != 0,
+              other);
+  }
+  return action;
+}
+
+int16_t LookUpAll(const char* form, const char* case_pattern,
+                  Lexicon** lexicons, uint32_t options, char* other,
+                  int32_t other_size) {
+  for (Lexicon** lex = lexicons; *lex != nullptr; ++lex) {
+    const int16_t action =
+        LookUpOne(form, case_pattern, *lex, options, other, other_size);
+    if (action >= 0) return action;
+  }
+  return VELT_ERR_WORD_NOT_FOUND;
+}
+
+int16_t CheckWordCore(const char* word, Lexicon** lexicons, uint32_t options,
+                      char* other, int32_t other_size) {
+  if (other_size < 1) other = nullptr;
+  VariantBudget budget;
+  return CoreCheck(word, lexicons, options, other, other_size, &budget);
+}
+
+int16_t CheckOneWord(const char* word, Lexicon** lexicons, uint32_t options,
+                     char* other, int32_t other_size, int32_t* split) {
+  if (other_size < 1) other = nullptr;
+  const bool mixed = HasMixedCase(word) != 0;
+  char norm[kWordSize];
+  const int32_t n = NormalizeWord(word, options, norm);
+  if (n == 0) return 0;
+  CopyOther(other, other_size, word);
+  if (split != nullptr) *split = 0;
+
+  if ((options & VELT_OPT_IGNORE_CAPPED_WORDS) != 0 && IsUpper(norm[0])) {
+    return 0;
+  }
+  if ((options & VELT_OPT_IGNORE_MIXED_CASE) != 0 && mixed) return 0;
+  if ((options & VELT_OPT_IGNORE_MIXED_DIGITS) != 0 &&
+      HasClass(norm, CC_DIGIT)) {
+    return 0;
+  }
+  if ((options & VELT_OPT_IGNORE_ALL_CAPS_WORDS) != 0 && AllUpper(norm)) {
+    return 0;
+  }
+  if ((options & VELT_OPT_IGNORE_NON_ALPHA_WORDS) != 0 &&
+      !HasClass(norm, CC_LETTER)) {
+    return 0;
+  }
+  if ((options & VELT_OPT_IGNORE_DOMAIN_NAMES) != 0 &&
+      Str_FindChar(norm, '.') != nullptr && HasAdjacentAlnum(norm)) {
+    return 0;
+  }
+
+  VariantBudget budget;
+  int16_t result = 0;
+  if ((options & VELT_OPT_LOOK_UP_WORDS) != 0) {
+    const int16_t whole =
+        CoreCheck(norm, lexicons, options, other, other_size, &budget);
+    int16_t split_result = -1;
+    if ((whole & kMisspelled) == 0) {
+      result = whole;
+    } else if ((options & VELT_OPT_SPLIT_WORDS) != 0 &&
+               (split_result = SplitIntoWords(norm, n, whole, lexicons, options,
+                                              other, other_size, &budget)) >=
+                   0) {
+      result = split_result;
+    } else if ((options & (VELT_OPT_SPLIT_HYPHENATED_WORDS |
+                           VELT_OPT_SPLIT_CONTRACTED_WORDS)) != 0) {
+      result = CheckParts(norm, whole, lexicons, options, other, other_size,
+                          split, &budget);
+    } else {
+      result = kMisspelled;
+    }
+  }
+
+  if ((options & VELT_OPT_REPORT_MIXED_CASE) != 0 && mixed) {
+    result |= VELT_RESULT_MIXED_CASE;
+    if (other != nullptr) {
+      for (char* o = other; *o != '\0'; ++o) *o = ToLower(*o);
+      if (IsUpper(norm[0])) other[0] = ToUpper(other[0]);
+    }
+  }
+  if ((result & kMisspelled) != 0 &&
+      (options & VELT_OPT_REPORT_MIXED_DIGITS) != 0 &&
+      HasClass(norm, CC_DIGIT)) {
+    result |= VELT_RESULT_MIXED_DIGITS;
+  }
+  constexpr uint32_t kCapitalization =
+      VELT_OPT_CASE_SENSITIVE | VELT_OPT_REPORT_CAPITALIZATION;
+  if ((options & kCapitalization) == kCapitalization &&
+      (result & kMisspelled) != 0 && IsLower(norm[0])) {
+    char capitalised[kWordSize];
+    char capitals[kWordSize];
+    CopyWord(capitalised, norm, kWordSize);
+    capitalised[0] = ToUpper(capitalised[0]);
+    CopyWord(capitals, norm, kWordSize);
+    for (char* c = capitals; *c != '\0'; ++c) *c = ToUpper(*c);
+    if (LookUpAll(capitalised, capitalised, lexicons, options, nullptr, 0) >=
+        0) {
+      CopyOther(other, other_size, capitalised);
+      result |= VELT_RESULT_CAPITALIZATION;
+    } else if (LookUpAll(capitals, capitals, lexicons, options, nullptr, 0) >=
+               0) {
+      CopyOther(other, other_size, capitals);
+      result |= VELT_RESULT_CAPITALIZATION;
+    }
+  }
+  if ((options & VELT_OPT_ALLOW_ACCENTED_CAPS) == 0 &&
+      (result & kMisspelled) == 0 && HasAccentedCapital(norm)) {
+    result |= kMisspelled;
+    if (other != nullptr) MatchCase(other, 0, false, other);
+  }
+  if ((options & VELT_OPT_STRIP_POSSESSIVES) != 0 && other != nullptr) {
+    RestorePossessive(word, other, other_size);
+  }
+  return result;
+}
+
+int16_t CheckText(const char* text, Lexicon** lexicons, uint32_t options,
+                  int32_t* cursor, char* word, int32_t word_size, char* other,
+                  int32_t other_size) {
+  char own_word[kWordSize];
+  if (word == nullptr || word_size < 1) {
+    word = own_word;
+    word_size = kWordSize;
+  }
+  if (other_size < 1) other = nullptr;
+  if (text == nullptr || *cursor < 0) return VELT_RESULT_END_OF_BLOCK;
+  const bool doubled = (options & VELT_OPT_REPORT_DOUBLED_WORDS) != 0;
+  const bool case_sensitive = (options & VELT_OPT_CASE_SENSITIVE) != 0;
+
+  // The cursor moves to the first byte of the word it examines, so that a
+  // reported word can be replaced or deleted right at the cursor.
+  int32_t length = GetWord(text, *cursor, word, word_size);
+  if (length < 0) return VELT_RESULT_END_OF_BLOCK;
+  *cursor = WordStart(text, *cursor);
+  char prev[kWordSize];
+  prev[0] = '\0';
+  if (doubled) GetPrevWord(text, *cursor, prev, kWordSize);
+
+  for (;;) {
+    int32_t split = 0;
+    int16_t r =
+        CheckOneWord(word, lexicons, options, other, other_size, &split);
+    if (doubled && prev[0] != '\0') {
+      const int same = case_sensitive ? Str_Compare(word, prev)
+                                      : Str_CompareNoCase(word, prev);
+      if (same == 0 && FollowsAcrossBlanks(text, *cursor, prev)) {
+        r |= VELT_RESULT_DOUBLED_WORD;
+      }
+    }
+    if ((r & kMisspelled) != 0 &&
+        (options & (VELT_OPT_SPLIT_HYPHENATED_WORDS |
+                    VELT_OPT_SPLIT_CONTRACTED_WORDS)) != 0 &&
+        split > 0) {
+      *cursor += split;
+      char part[kWordSize];
+      SplitPart(word + split, options, part);
+      Str_Copy(word, word_size, part);
+    }
+    if (r != 0) return r;
+    CopyWord(prev, word, kWordSize);
+    // A 64-byte word buffer holds just what NextWordPos would scan again.
+    const int32_t next = word_size == kWordSize
+                             ? WordAfter(text, *cursor + length)
+                             : NextWordPos(text, *cursor);
+    if (next < 0) return VELT_RESULT_END_OF_BLOCK;
+    *cursor = next;
+    length = GetWord(text, next, word, word_size);
+    if (length < 0) return VELT_RESULT_END_OF_BLOCK;
+  }
+}
+
+}  // namespace reference
+}  // namespace velt
