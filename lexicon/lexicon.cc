@@ -18,10 +18,7 @@ constexpr uint32_t kCompressedMagic = 0x57000501;
 constexpr int kLegacyProbeSize = 260;
 constexpr int kLegacyMagicOffset = 256;
 
-// The kind's operations, or null when the slot is free.
-const LexOps* OpsOf(const Lexicon* lex) {
-  return lex->kind == kLexFree ? nullptr : lex->ops;
-}
+const LexOps* OpsOf(const Lexicon* lex) { return Lex_OpsOf(lex); }
 
 // Reads up to size bytes from the start of the file: the count read, or -1
 // when the file cannot be opened.
@@ -82,13 +79,6 @@ int16_t Lex_Close(Lexicon* lex) {
   const LexOps* ops = OpsOf(lex);
   if (ops == nullptr || ops->close == nullptr) return VELT_ERR_UNSUPPORTED;
   return ops->close(lex->state);
-}
-
-int16_t Lex_Find(Lexicon* lex, const char* word, bool case_sensitive,
-                 char* other_word, int32_t other_size) {
-  const LexOps* ops = OpsOf(lex);
-  if (ops == nullptr || ops->find == nullptr) return VELT_ERR_UNSUPPORTED;
-  return ops->find(lex->state, word, case_sensitive, other_word, other_size);
 }
 
 int32_t Lex_GetWords(Lexicon* lex, char* buffer, int32_t size) {

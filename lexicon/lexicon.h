@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "text/suggestion_list.h"
+#include "velt.h"
 
 namespace velt {
 
@@ -59,9 +60,18 @@ int16_t Lex_Add(Lexicon* lex, const char* word, int16_t action,
 int16_t Lex_Delete(Lexicon* lex, const char* word);
 int16_t Lex_Clear(Lexicon* lex);
 int16_t Lex_Close(Lexicon* lex);
-// Action code when found, VELT_ERR_WORD_NOT_FOUND, or another error.
-int16_t Lex_Find(Lexicon* lex, const char* word, bool case_sensitive,
-                 char* other_word, int32_t other_size);
+// The kind's operations, or null when the slot is free.
+inline const LexOps* Lex_OpsOf(const Lexicon* lex) {
+  return lex->kind == kLexFree ? nullptr : lex->ops;
+}
+// Action code when found, VELT_ERR_WORD_NOT_FOUND, or another error. Inline:
+// the checker asks it for nearly every word it sees.
+inline int16_t Lex_Find(Lexicon* lex, const char* word, bool case_sensitive,
+                        char* other_word, int32_t other_size) {
+  const LexOps* ops = Lex_OpsOf(lex);
+  if (ops == nullptr || ops->find == nullptr) return VELT_ERR_UNSUPPORTED;
+  return ops->find(lex->state, word, case_sensitive, other_word, other_size);
+}
 int32_t Lex_GetWords(Lexicon* lex, char* buffer, int32_t size);
 int32_t Lex_GetListSize(Lexicon* lex);
 int16_t Lex_GetLanguage(Lexicon* lex);

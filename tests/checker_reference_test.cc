@@ -342,6 +342,9 @@ std::string Describe(const Outcome& o) {
          " word " + Quote(o.word) + " other " + Quote(o.other);
 }
 
+// How GoogleTest shows an outcome in a failed comparison.
+void PrintTo(const Outcome& o, std::ostream* os) { *os << Describe(o); }
+
 template <typename Check>
 Outcome OneWord(Check check, const std::string& word, Lexicon** lexicons,
                 uint32_t options, int32_t other_size) {

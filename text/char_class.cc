@@ -79,4 +79,30 @@ const uint8_t BaseLetter[256] = {
     0x4F, 0x55, 0x55, 0x55, 0x55, 0x59, 0x00, 0x59,  // 0xF8
 };
 
+namespace {
+
+// Derived from the two tables above when the library loads; they are
+// constant-initialised, so they are complete by then.
+WordFactTable MakeWordFacts() {
+  WordFactTable table{};
+  for (int b = 0; b < 256; ++b) {
+    const uint8_t cls = CharClass[b];
+    uint16_t bits = cls & 0x7F;
+    if ((cls & CC_UPPER) != 0 && BaseLetter[b] != b)
+      bits |= WF_ACCENTED_CAPITAL;
+    if ((cls & (CC_LETTER | CC_DIGIT)) != 0 || b == '\'' || b == 0xB4) {
+      bits |= WF_IN_WORD;
+    }
+    if (b == '.') bits |= WF_DOT;
+    if (b == '-') bits |= WF_HYPHEN;
+    if (b == '\'') bits |= WF_APOSTROPHE;
+    table.bits[b] = bits;
+  }
+  return table;
+}
+
+}  // namespace
+
+const WordFactTable WordFacts = MakeWordFacts();
+
 }  // namespace velt

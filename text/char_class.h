@@ -18,6 +18,22 @@ constexpr uint8_t CC_VOWEL = 0x40;
 extern const uint8_t CharClass[256];
 extern const uint8_t BaseLetter[256];
 
+// The class bits widened by what the word checker asks of a word's bytes,
+// so that one pass over a word answers all of its rules.
+constexpr uint16_t WF_ACCENTED_CAPITAL = 0x0080;  // upper case, not its base
+constexpr uint16_t WF_DOT = 0x0100;
+constexpr uint16_t WF_HYPHEN = 0x0200;
+constexpr uint16_t WF_APOSTROPHE = 0x0400;  // the ASCII one only
+constexpr uint16_t WF_IN_WORD = 0x0800;     // letter, digit, ' or the acute
+
+struct WordFactTable {
+  uint16_t bits[256];
+};
+extern const WordFactTable WordFacts;
+inline uint16_t FactsOf(char c) {
+  return WordFacts.bits[static_cast<uint8_t>(c)];
+}
+
 inline uint8_t ClassOf(char c) { return CharClass[static_cast<uint8_t>(c)]; }
 inline uint8_t BaseOf(char c) { return BaseLetter[static_cast<uint8_t>(c)]; }
 inline bool IsAlnum(char c) { return (ClassOf(c) & 0x03) != 0; }

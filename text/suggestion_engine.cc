@@ -20,17 +20,18 @@ namespace velt {
 namespace {
 
 // True when the checker finds no problem in text under the options.
-bool IsKnown(const char* text, Lexicon** lexicons, uint32_t options) {
+bool IsKnown(const char* text, Lexicon** lexicons, uint32_t options,
+             CheckBudget* budget) {
   char word[kWordSize];
   int32_t cursor = 0;
   return CheckText(text, lexicons, options, &cursor, word, kWordSize, nullptr,
-                   0) == VELT_RESULT_END_OF_BLOCK;
+                   0, budget) == VELT_RESULT_END_OF_BLOCK;
 }
 
 // Offers "first second" for every cut of word into two known parts of at
-// least two bytes each.
+// least two bytes each. All the cuts' checks share the call's budget.
 void AddSplits(const char* word, int32_t len, Lexicon** lexicons,
-               uint32_t options, SuggestionList* list) {
+               uint32_t options, CheckBudget* budget, SuggestionList* list) {
   // The candidate needs one byte more than the word; a cut that would not
   // fit a suggestion entry whole is not offered, since the stored text would
   // lose the end of its second word.
@@ -38,9 +39,9 @@ void AddSplits(const char* word, int32_t len, Lexicon** lexicons,
   for (int32_t cut = 2; cut <= len - 2; ++cut) {
     char first[kWordSize];
     Str_CopyN(first, kWordSize, word, cut);
-    if (!IsKnown(first, lexicons, options)) continue;
+    if (!IsKnown(first, lexicons, options, budget)) continue;
     const char* second = word + cut;
-    if (!IsKnown(second, lexicons, options)) continue;
+    if (!IsKnown(second, lexicons, options, budget)) continue;
     char candidate[kWordSize + 1];
     std::memcpy(candidate, word, static_cast<size_t>(cut));
     candidate[cut] = ' ';
@@ -98,7 +99,8 @@ void SuggestWords(const char* word, int16_t depth, Lexicon** lexicons,
     }
   }
   if ((options & VELT_OPT_SUGGEST_SPLIT_WORDS) != 0) {
-    AddSplits(norm, len, lexicons, options, list);
+    CheckBudget budget;  // one for the whole request
+    AddSplits(norm, len, lexicons, options, &budget, list);
   }
   ShapeLikeWord(word, options, list);
 }

@@ -3,6 +3,8 @@
 // variants, and tells what is wrong with the first problem word.
 #include "text/word_checker.h"
 
+#include <cstring>
+
 #include "lexicon/lexicon.h"
 #include "text/char_class.h"
 #include "text/string_util.h"
@@ -15,21 +17,12 @@ namespace {
 
 constexpr int16_t kMisspelled = VELT_RESULT_MISSPELLED;
 
-// An all-capitals word runs through every accent variant of every letter
-// (up to 16 for A), first position fastest, and the first variant found
-// wins. Two things keep that affordable without changing the answer:
-// variants that differ only in case are one case-blind look-up, and a
-// variant can be found exactly only if its case-blind form is found. A
-// hostile word (63 A's has 16^63 variants) still stops after this many
-// look-ups: it is then reported as misspelled unless a variant was found,
-// as when the variants run out. Every accented word of a 100,000-word
-// English list, written in capitals, is found within 200,000 look-ups.
-constexpr int64_t kMaxVariantLookUps = int64_t{1} << 19;
-
-// Look-ups left for the accent variants of the word being checked.
-struct VariantBudget {
-  int64_t left = kMaxVariantLookUps;
-};
+// A word mixes cases when, after its first byte, it has letters of both:
+// the first letter after it then has a partner of the other case later on.
+bool IsMixed(const WordShape& shape) {
+  constexpr uint16_t kBoth = CC_LOWER | CC_UPPER;
+  return (shape.rest_any & kBoth) == kBoth;
+}
 
 bool HasClass(const char* s, uint8_t bits) {
   for (; *s != '\0'; ++s) {
@@ -38,26 +31,11 @@ bool HasClass(const char* s, uint8_t bits) {
   return false;
 }
 
-// True for the empty word too, as the variant search expects.
-bool AllUpper(const char* s) {
-  for (; *s != '\0'; ++s) {
-    if (!IsUpper(*s)) return false;
-  }
-  return true;
-}
-
 bool AllLower(const char* s) {
   for (; *s != '\0'; ++s) {
     if (!IsLower(*s)) return false;
   }
   return true;
-}
-
-bool HasAccentedCapital(const char* s) {
-  for (; *s != '\0'; ++s) {
-    if (IsUpper(*s) && BaseOf(*s) != static_cast<uint8_t>(*s)) return true;
-  }
-  return false;
 }
 
 // Two alphanumeric bytes side by side: a domain name, not an abbreviation.
@@ -89,7 +67,7 @@ uint8_t NextVariant(uint8_t own, uint8_t current, bool case_sensitive) {
   return 0;
 }
 
-bool TakeLookUp(VariantBudget* budget) {
+bool TakeLookUp(CheckBudget* budget) {
   if (budget->left <= 0) return false;
   --budget->left;
   return true;
@@ -111,7 +89,7 @@ bool ComesBefore(const char* a, const char* b, int32_t positions) {
 // same position also runs through). Found: copied to member.
 bool FirstExactMember(const char* word, const char* blind, int32_t positions,
                       Lexicon** lexicons, uint32_t options, char* member,
-                      VariantBudget* budget) {
+                      CheckBudget* budget) {
   int32_t pair[kWordSize];
   int32_t pairs = 0;
   for (int32_t i = 0; i < positions; ++i) {
@@ -160,7 +138,7 @@ struct VariantWalk {
   int32_t positions;
   Lexicon** lexicons;
   uint32_t options;
-  VariantBudget* budget;
+  CheckBudget* budget;
   char variant[kWordSize];
   char best[kWordSize];
   bool found;
@@ -220,7 +198,7 @@ void WalkVariants(VariantWalk* walk, int32_t depth) {
 // byte only. The word itself was looked up already.
 int16_t TryAccentVariants(const char* word, int32_t positions,
                           Lexicon** lexicons, uint32_t options, char* other,
-                          int32_t other_size, VariantBudget* budget) {
+                          int32_t other_size, CheckBudget* budget) {
   if (positions > kWordSize - 1) return kMisspelled;
   VariantWalk walk;
   walk.word = word;
@@ -238,19 +216,21 @@ int16_t TryAccentVariants(const char* word, int32_t positions,
   return action > 0 ? ActionToResult(action) : kMisspelled;
 }
 
-int16_t CoreCheck(const char* word, Lexicon** lexicons, uint32_t options,
-                  char* other, int32_t other_size, VariantBudget* budget) {
+// word has n bytes and the given shape.
+int16_t CoreCheck(const char* word, int32_t n, const WordShape& shape,
+                  Lexicon** lexicons, uint32_t options, char* other,
+                  int32_t other_size, CheckBudget* budget) {
   int16_t action = LookUpAll(word, word, lexicons, options, other, other_size);
   if (action > 0) return ActionToResult(action);
   if ((options & VELT_OPT_CASE_SENSITIVE) != 0) {
-    if (IsUpper(word[0])) {
+    if ((shape.first & CC_UPPER) != 0) {
       char lowered[kWordSize];
       CopyWord(lowered, word, kWordSize);
       lowered[0] = ToLower(lowered[0]);
       action = LookUpAll(lowered, word, lexicons, options, other, other_size);
       if (action > 0) return ActionToResult(action);
     }
-    if (!HasClass(word, CC_LOWER)) {
+    if ((shape.Any() & CC_LOWER) == 0) {
       action = LookUpAll(word, word, lexicons,
                          options & ~VELT_OPT_CASE_SENSITIVE, other, other_size);
       if (action > 0) return ActionToResult(action);
@@ -258,22 +238,33 @@ int16_t CoreCheck(const char* word, Lexicon** lexicons, uint32_t options,
   }
   if ((options & VELT_OPT_ALLOW_ACCENTED_CAPS) != 0) return kMisspelled;
   // A capital in the text may stand for any case and accent of its letter.
-  if (AllUpper(word)) {
-    return TryAccentVariants(word, Str_Len(word), lexicons, options, other,
-                             other_size, budget);
+  // (The empty word counts as all capitals, as the variant search expects.)
+  if (n == 0 || (shape.All() & CC_UPPER) != 0) {
+    return TryAccentVariants(word, n, lexicons, options, other, other_size,
+                             budget);
   }
-  if (IsUpper(word[0])) {
+  if ((shape.first & CC_UPPER) != 0) {
     return TryAccentVariants(word, 1, lexicons, options, other, other_size,
                              budget);
   }
   return kMisspelled;
 }
 
+// CoreCheck of a part cut from the word, whose shape is not known yet.
+int16_t CorePartCheck(const char* part, Lexicon** lexicons, uint32_t options,
+                      char* other, int32_t other_size, CheckBudget* budget) {
+  const int32_t n = Str_Len(part);
+  WordShape shape;
+  ShapeWord(part, n, &shape);
+  return CoreCheck(part, n, shape, lexicons, options, other, other_size,
+                   budget);
+}
+
 // Reads norm as a run of known words, the longest known prefix first, with
 // no backtracking. Returns the last part's result, or -1 when it fails.
 int16_t SplitIntoWords(const char* norm, int32_t n, int16_t whole_result,
                        Lexicon** lexicons, uint32_t options, char* other,
-                       int32_t other_size, VariantBudget* budget) {
+                       int32_t other_size, CheckBudget* budget) {
   char part[kWordSize];
   int16_t last = 0;
   int32_t pos = 0;
@@ -289,8 +280,8 @@ int16_t SplitIntoWords(const char* norm, int32_t n, int16_t whole_result,
       CopyWord(part, norm + pos, len);
       // The whole word as first part has just been checked the same way.
       r = (first && len == n) ? whole_result
-                              : CoreCheck(part, lexicons, part_options, other,
-                                          other_size, budget);
+                              : CorePartCheck(part, lexicons, part_options,
+                                              other, other_size, budget);
       if ((r & kMisspelled) == 0) break;
     }
     if (len < 2) return -1;
@@ -305,7 +296,7 @@ int16_t SplitIntoWords(const char* norm, int32_t n, int16_t whole_result,
 // the first part that fails, or 0 when none does.
 int16_t CheckParts(const char* norm, int16_t whole_result, Lexicon** lexicons,
                    uint32_t options, char* other, int32_t other_size,
-                   int32_t* split, VariantBudget* budget) {
+                   int32_t* split, CheckBudget* budget) {
   char part[kWordSize];
   const char* p = norm;
   int16_t r = 0;
@@ -315,7 +306,7 @@ int16_t CheckParts(const char* norm, int16_t whole_result, Lexicon** lexicons,
     // A word without separators is its only part, just checked as a whole.
     r = (p == norm && *next == '\0')
             ? whole_result
-            : CoreCheck(part, lexicons, options, other, other_size, budget);
+            : CorePartCheck(part, lexicons, options, other, other_size, budget);
     if ((r & kMisspelled) != 0) return kMisspelled;
     if (*next == '\0') {
       // Every part passed: a problem found later concerns the whole word.
@@ -371,11 +362,9 @@ int16_t ActionToResult(int16_t action) {
 }
 
 int HasMixedCase(const char* word) {
-  if (word[0] == '\0') return 0;
-  const char* p = word + 1;
-  while (*p != '\0' && !IsLetter(*p)) ++p;
-  if (*p == '\0') return 0;
-  return HasClass(p, IsLower(*p) ? CC_UPPER : CC_LOWER) ? 1 : 0;
+  WordShape shape;
+  ShapeWord(word, Str_Len(word), &shape);
+  return IsMixed(shape) ? 1 : 0;
 }
 
 void MatchCase(const char* pattern, int mode, bool accented_caps_allowed,
@@ -458,59 +447,90 @@ int16_t LookUpAll(const char* form, const char* case_pattern,
 }
 
 int16_t CheckWordCore(const char* word, Lexicon** lexicons, uint32_t options,
-                      char* other, int32_t other_size) {
+                      char* other, int32_t other_size, CheckBudget* budget) {
   if (other_size < 1) other = nullptr;
-  VariantBudget budget;
-  return CoreCheck(word, lexicons, options, other, other_size, &budget);
+  CheckBudget own;
+  return CorePartCheck(word, lexicons, options, other, other_size,
+                       budget != nullptr ? budget : &own);
 }
 
-int16_t CheckOneWord(const char* word, Lexicon** lexicons, uint32_t options,
-                     char* other, int32_t other_size, int32_t* split) {
+namespace {
+
+// CheckOneWord of a word whose length and shape one scan has told.
+int16_t CheckShaped(const char* word, int32_t length, const WordShape& shape,
+                    Lexicon** lexicons, uint32_t options, char* other,
+                    int32_t other_size, int32_t* split, CheckBudget* budget) {
   if (other_size < 1) other = nullptr;
-  const bool mixed = HasMixedCase(word) != 0;
-  char norm[kWordSize];
-  const int32_t n = NormalizeWord(word, options, norm);
+  const bool mixed = IsMixed(shape);
+  // The word is its own look-up form unless it is cut to 63 bytes or loses
+  // a possessive ending; only then is it copied and looked at again.
+  const bool strip = (options & VELT_OPT_STRIP_POSSESSIVES) != 0;
+  const char* norm = word;
+  int32_t n = length;
+  WordShape norm_shape = shape;
+  char norm_buffer[kWordSize];
+  if (n > kWordSize - 1 ||
+      (strip && n >= 2 && (word[n - 1] == '\'' || word[n - 2] == '\''))) {
+    n = NormalizeWord(word, options, norm_buffer);
+    norm = norm_buffer;
+    ShapeWord(norm, n, &norm_shape);
+  }
   if (n == 0) return 0;
-  CopyOther(other, other_size, word);
+  if (other != nullptr) {
+    const int32_t copied = length < other_size - 1 ? length : other_size - 1;
+    std::memcpy(other, word, static_cast<size_t>(copied));
+    other[copied] = '\0';
+  }
   if (split != nullptr) *split = 0;
 
-  if ((options & VELT_OPT_IGNORE_CAPPED_WORDS) != 0 && IsUpper(norm[0])) {
-    return 0;
-  }
-  if ((options & VELT_OPT_IGNORE_MIXED_CASE) != 0 && mixed) return 0;
-  if ((options & VELT_OPT_IGNORE_MIXED_DIGITS) != 0 &&
-      HasClass(norm, CC_DIGIT)) {
-    return 0;
-  }
-  if ((options & VELT_OPT_IGNORE_ALL_CAPS_WORDS) != 0 && AllUpper(norm)) {
-    return 0;
-  }
-  if ((options & VELT_OPT_IGNORE_NON_ALPHA_WORDS) != 0 &&
-      !HasClass(norm, CC_LETTER)) {
-    return 0;
-  }
-  if ((options & VELT_OPT_IGNORE_DOMAIN_NAMES) != 0 &&
-      Str_FindChar(norm, '.') != nullptr && HasAdjacentAlnum(norm)) {
-    return 0;
+  const uint16_t any = norm_shape.Any();
+  constexpr uint32_t kIgnoring =
+      VELT_OPT_IGNORE_CAPPED_WORDS | VELT_OPT_IGNORE_MIXED_CASE |
+      VELT_OPT_IGNORE_MIXED_DIGITS | VELT_OPT_IGNORE_ALL_CAPS_WORDS |
+      VELT_OPT_IGNORE_NON_ALPHA_WORDS | VELT_OPT_IGNORE_DOMAIN_NAMES;
+  if ((options & kIgnoring) != 0) {
+    if ((options & VELT_OPT_IGNORE_CAPPED_WORDS) != 0 &&
+        (norm_shape.first & CC_UPPER) != 0) {
+      return 0;
+    }
+    if ((options & VELT_OPT_IGNORE_MIXED_CASE) != 0 && mixed) return 0;
+    if ((options & VELT_OPT_IGNORE_MIXED_DIGITS) != 0 &&
+        (any & CC_DIGIT) != 0) {
+      return 0;
+    }
+    if ((options & VELT_OPT_IGNORE_ALL_CAPS_WORDS) != 0 &&
+        (norm_shape.All() & CC_UPPER) != 0) {
+      return 0;
+    }
+    if ((options & VELT_OPT_IGNORE_NON_ALPHA_WORDS) != 0 &&
+        (any & CC_LETTER) == 0) {
+      return 0;
+    }
+    if ((options & VELT_OPT_IGNORE_DOMAIN_NAMES) != 0 && (any & WF_DOT) != 0 &&
+        HasAdjacentAlnum(norm)) {
+      return 0;
+    }
   }
 
-  VariantBudget budget;
   int16_t result = 0;
   if ((options & VELT_OPT_LOOK_UP_WORDS) != 0) {
-    const int16_t whole =
-        CoreCheck(norm, lexicons, options, other, other_size, &budget);
+    const int16_t whole = CoreCheck(norm, n, norm_shape, lexicons, options,
+                                    other, other_size, budget);
     int16_t split_result = -1;
+    // Parts exist only where the word has a separator the options split at.
+    const uint16_t separators =
+        ((options & VELT_OPT_SPLIT_HYPHENATED_WORDS) != 0 ? WF_HYPHEN : 0) |
+        ((options & VELT_OPT_SPLIT_CONTRACTED_WORDS) != 0 ? WF_APOSTROPHE : 0);
     if ((whole & kMisspelled) == 0) {
       result = whole;
     } else if ((options & VELT_OPT_SPLIT_WORDS) != 0 &&
                (split_result = SplitIntoWords(norm, n, whole, lexicons, options,
-                                              other, other_size, &budget)) >=
+                                              other, other_size, budget)) >=
                    0) {
       result = split_result;
-    } else if ((options & (VELT_OPT_SPLIT_HYPHENATED_WORDS |
-                           VELT_OPT_SPLIT_CONTRACTED_WORDS)) != 0) {
+    } else if ((any & separators) != 0) {
       result = CheckParts(norm, whole, lexicons, options, other, other_size,
-                          split, &budget);
+                          split, budget);
     } else {
       result = kMisspelled;
     }
@@ -520,18 +540,17 @@ int16_t CheckOneWord(const char* word, Lexicon** lexicons, uint32_t options,
     result |= VELT_RESULT_MIXED_CASE;
     if (other != nullptr) {
       for (char* o = other; *o != '\0'; ++o) *o = ToLower(*o);
-      if (IsUpper(norm[0])) other[0] = ToUpper(other[0]);
+      if ((norm_shape.first & CC_UPPER) != 0) other[0] = ToUpper(other[0]);
     }
   }
   if ((result & kMisspelled) != 0 &&
-      (options & VELT_OPT_REPORT_MIXED_DIGITS) != 0 &&
-      HasClass(norm, CC_DIGIT)) {
+      (options & VELT_OPT_REPORT_MIXED_DIGITS) != 0 && (any & CC_DIGIT) != 0) {
     result |= VELT_RESULT_MIXED_DIGITS;
   }
   constexpr uint32_t kCapitalization =
       VELT_OPT_CASE_SENSITIVE | VELT_OPT_REPORT_CAPITALIZATION;
   if ((options & kCapitalization) == kCapitalization &&
-      (result & kMisspelled) != 0 && IsLower(norm[0])) {
+      (result & kMisspelled) != 0 && (norm_shape.first & CC_LOWER) != 0) {
     char capitalised[kWordSize];
     char capitals[kWordSize];
     CopyWord(capitalised, norm, kWordSize);
@@ -549,19 +568,34 @@ int16_t CheckOneWord(const char* word, Lexicon** lexicons, uint32_t options,
     }
   }
   if ((options & VELT_OPT_ALLOW_ACCENTED_CAPS) == 0 &&
-      (result & kMisspelled) == 0 && HasAccentedCapital(norm)) {
+      (result & kMisspelled) == 0 && (any & WF_ACCENTED_CAPITAL) != 0) {
     result |= kMisspelled;
     if (other != nullptr) MatchCase(other, 0, false, other);
   }
-  if ((options & VELT_OPT_STRIP_POSSESSIVES) != 0 && other != nullptr) {
+  // Only a word ending in 's or s' has an ending to put back.
+  if (strip && other != nullptr && length >= 2 &&
+      (word[length - 2] == '\'' || word[length - 1] == '\'')) {
     RestorePossessive(word, other, other_size);
   }
   return result;
 }
 
+}  // namespace
+
+int16_t CheckOneWord(const char* word, Lexicon** lexicons, uint32_t options,
+                     char* other, int32_t other_size, int32_t* split,
+                     CheckBudget* budget) {
+  const int32_t length = Str_Len(word);
+  WordShape shape;
+  ShapeWord(word, length, &shape);
+  CheckBudget own;
+  return CheckShaped(word, length, shape, lexicons, options, other, other_size,
+                     split, budget != nullptr ? budget : &own);
+}
+
 int16_t CheckText(const char* text, Lexicon** lexicons, uint32_t options,
                   int32_t* cursor, char* word, int32_t word_size, char* other,
-                  int32_t other_size) {
+                  int32_t other_size, CheckBudget* budget) {
   char own_word[kWordSize];
   if (word == nullptr || word_size < 1) {
     word = own_word;
@@ -574,17 +608,22 @@ int16_t CheckText(const char* text, Lexicon** lexicons, uint32_t options,
 
   // The cursor moves to the first byte of the word it examines, so that a
   // reported word can be replaced or deleted right at the cursor.
-  int32_t length = GetWord(text, *cursor, word, word_size);
+  WordShape shape;
+  int32_t start = 0;
+  int32_t length = ScanWord(text, *cursor, word, word_size, &start, &shape);
   if (length < 0) return VELT_RESULT_END_OF_BLOCK;
-  *cursor = WordStart(text, *cursor);
+  *cursor = start;
   char prev[kWordSize];
   prev[0] = '\0';
   if (doubled) GetPrevWord(text, *cursor, prev, kWordSize);
 
   for (;;) {
     int32_t split = 0;
+    // Without a budget for the whole call, each word examined has its own.
+    CheckBudget step;
     int16_t r =
-        CheckOneWord(word, lexicons, options, other, other_size, &split);
+        CheckShaped(word, length, shape, lexicons, options, other, other_size,
+                    &split, budget != nullptr ? budget : &step);
     if (doubled && prev[0] != '\0') {
       const int same = case_sensitive ? Str_Compare(word, prev)
                                       : Str_CompareNoCase(word, prev);
@@ -602,14 +641,14 @@ int16_t CheckText(const char* text, Lexicon** lexicons, uint32_t options,
       Str_Copy(word, word_size, part);
     }
     if (r != 0) return r;
-    CopyWord(prev, word, kWordSize);
+    if (doubled) CopyWord(prev, word, kWordSize);
     // A 64-byte word buffer holds just what NextWordPos would scan again.
     const int32_t next = word_size == kWordSize
                              ? WordAfter(text, *cursor + length)
                              : NextWordPos(text, *cursor);
     if (next < 0) return VELT_RESULT_END_OF_BLOCK;
     *cursor = next;
-    length = GetWord(text, next, word, word_size);
+    length = ScanWord(text, next, word, word_size, &start, &shape);
     if (length < 0) return VELT_RESULT_END_OF_BLOCK;
   }
 }

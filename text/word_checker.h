@@ -12,22 +12,38 @@ struct Lexicon;
 // lexicons: null-terminated list in id order (free slots answer -13 and are
 // passed over). other may be null; an other_size below 1 counts as none.
 
+// An all-capitals word may stand for any accent and case of its letters, and
+// a hostile one (63 A's has 16^63 variants) would never end: the variant
+// search of one exported call stops after this many look-ups, and the word
+// is then misspelled unless a variant was found. Every accented word of a
+// 100,000-word English list, written in capitals, is found within 200,000.
+constexpr int64_t kMaxVariantLookUps = int64_t{1} << 19;
+
+// The look-ups an exported call has left for accent variants. One is shared
+// by all the checks of a call; a null budget gives each word its own.
+struct CheckBudget {
+  int64_t left = kMaxVariantLookUps;
+};
+
 // Checks text from *cursor to the first problem word: its result bits, or
 // VELT_RESULT_END_OF_BLOCK. *cursor ends on the first byte of the problem
 // word (or of its misspelled part), else on the last word examined. word
 // receives that word (cut to word_size - 1 bytes); a null word checks into a
 // buffer of its own.
+// budget: the call's, or null for one per word examined.
 int16_t CheckText(const char* text, Lexicon** lexicons, uint32_t options,
                   int32_t* cursor, char* word, int32_t word_size, char* other,
-                  int32_t other_size);
+                  int32_t other_size, CheckBudget* budget = nullptr);
 // Result bits for one word; *split (may be null) receives the offset of the
 // misspelled part of a hyphenated or contracted word.
 int16_t CheckOneWord(const char* word, Lexicon** lexicons, uint32_t options,
-                     char* other, int32_t other_size, int32_t* split);
+                     char* other, int32_t other_size, int32_t* split,
+                     CheckBudget* budget = nullptr);
 // 0, 0x01, 0x02 or 0x04 for a word of at most 63 bytes, with the case and
 // accent fallbacks.
 int16_t CheckWordCore(const char* word, Lexicon** lexicons, uint32_t options,
-                      char* other, int32_t other_size);
+                      char* other, int32_t other_size,
+                      CheckBudget* budget = nullptr);
 // The first lexicon's action for form, or VELT_ERR_WORD_NOT_FOUND; the other
 // word of 'A' and 'C' entries takes the case of case_pattern.
 int16_t LookUpAll(const char* form, const char* case_pattern,
