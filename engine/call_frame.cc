@@ -22,22 +22,17 @@ void CallFrame_SetLockTimeoutForTesting(uint32_t timeout_ms) {
   g_lock_timeout_ms.store(timeout_ms, std::memory_order_relaxed);
 }
 
-int16_t CallFrame::Lock() {
-  if (locked_) return 0;
-  if (!EngineLock_Acquire(g_lock_timeout_ms.load(std::memory_order_relaxed))) {
-    DebugLog("%s: engine lock timed out", call_name_);
-    return VELT_ERR_LOCK_TIMEOUT;
-  }
-  locked_ = true;
-  return 0;
+uint32_t CallFrame::LockTimeoutMs() {
+  return g_lock_timeout_ms.load(std::memory_order_relaxed);
 }
 
-Session* CallFrame::ValidateSession(int16_t session_id) {
-  Session* session = Session_Lookup(session_id);
-  if (session == nullptr) {
-    DebugLog("%s: bad session id %hd", call_name_, session_id);
-  }
-  return session;
+int16_t CallFrame::LockTimedOut() const {
+  DebugLog("%s: engine lock timed out", call_name_);
+  return VELT_ERR_LOCK_TIMEOUT;
+}
+
+void CallFrame::BadSession(int16_t session_id) const {
+  DebugLog("%s: bad session id %hd", call_name_, session_id);
 }
 
 Lexicon* CallFrame::ValidateLexicon(Session* session, int16_t lex_id) {
@@ -60,14 +55,6 @@ Block* CallFrame::ValidateBlock(Session* session, int16_t block_id) {
   return nullptr;
 }
 
-void CallFrame::Release() {
-  if (!locked_) return;
-  locked_ = false;
-  EngineLock_Release();
-}
-
-LexiconList::~LexiconList() { FreeHeap(); }
-
 void LexiconList::FreeHeap() {
   if (heap_list_ == nullptr && heap_copies_ == nullptr) return;  // the usual
   std::free(heap_list_);
@@ -76,7 +63,8 @@ void LexiconList::FreeHeap() {
   heap_copies_ = nullptr;
 }
 
-int16_t LexiconList::Build(const char* call_name, const Session* session) {
+int16_t LexiconList::BuildOnHeap(const char* call_name,
+                                 const Session* session) {
   FreeHeap();
   list_ = nullptr;
   copies_ = nullptr;
@@ -97,8 +85,6 @@ int16_t LexiconList::Build(const char* call_name, const Session* session) {
     list_ = heap_list_;
     copies_ = heap_copies_;
   }
-  // Sessions hold a handful of lexicons: one pass copies each record and
-  // points at its copy, cheaper than a library copy for so few bytes.
   const auto* records = static_cast<const Lexicon*>(table.records);
   for (size_t i = 0; i < count; ++i) {
     copies_[i] = records[i];

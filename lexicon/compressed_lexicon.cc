@@ -346,7 +346,7 @@ bool IsShortWord(const char* word) {
 // answer never goes stale, and a hit skips only work whose effects (the
 // use stamps) nothing reads without a budget. Text repeats its words: the
 // 4,096 commonest forms of English prose are over 90 % of its words.
-constexpr uint32_t kFindCacheBits = 13;
+constexpr uint32_t kFindCacheBits = 15;
 constexpr uint32_t kFindCacheSlots = 1u << kFindCacheBits;
 constexpr int32_t kCachedWordMax = 29;  // longer words are not kept
 constexpr uint8_t kCacheCaseSensitive = 1;
@@ -404,30 +404,35 @@ FindCache* CacheOf(CmpLex* lex) {
   return made;
 }
 
-void ProbeCache(CmpLex* lex, const char* word, bool case_sensitive,
-                CacheProbe* probe) {
+[[gnu::always_inline]] inline void ProbeCache(CmpLex* lex, const char* word,
+                                              bool case_sensitive,
+                                              CacheProbe* probe) {
   probe->slot = nullptr;
   probe->seq = nullptr;
   probe->hit = false;
   probe->found = false;
   if (lex->budget > 0) return;  // loads and evictions must all happen
-  uint8_t bytes[sizeof(FindCacheEntry)] = {};
-  uint32_t hash = case_sensitive ? 0x9E3779B9u : 2166136261u;
+  // The entry is built in place and hashed by lanes, not byte by byte: a
+  // look-up of a cached word costs about one pass over its bytes.
+  uint64_t* want = probe->wanted.lanes;
+  want[0] = want[1] = want[2] = want[3] = 0;
+  auto* bytes = reinterpret_cast<unsigned char*>(want);
   int32_t length = 0;
-  for (; word[length] != '\0'; ++length) {
+  for (char c; (c = word[length]) != '\0'; ++length) {
     if (length == kCachedWordMax) return;
-    bytes[2 + length] = static_cast<uint8_t>(word[length]);
-    hash = (hash ^ static_cast<uint8_t>(word[length])) * 16777619u;
+    bytes[2 + length] = static_cast<unsigned char>(c);
   }
   if (length == 0) return;
   FindCache* cache = CacheOf(lex);
   if (cache == nullptr) return;
-  bytes[0] = static_cast<uint8_t>(length);
+  bytes[0] = static_cast<unsigned char>(length);
   bytes[1] = case_sensitive ? kCacheCaseSensitive : 0;
-  std::memcpy(probe->wanted.lanes, bytes, sizeof bytes);
-  hash ^= hash >> 15;
-  hash *= 0x2C1B3C6Du;
-  const uint32_t index = hash >> (32 - kFindCacheBits);
+  uint64_t hash =
+      (want[0] * 0x9E3779B97F4A7C15ull) ^ (want[1] * 0xC2B2AE3D27D4EB4Full) ^
+      (want[2] * 0x165667B19E3779F9ull) ^ (want[3] * 0xD6E8FEB86659FD93ull);
+  hash ^= hash >> 29;
+  hash *= 0xBF58476D1CE4E5B9ull;
+  const uint32_t index = static_cast<uint32_t>(hash >> (64 - kFindCacheBits));
   FindCacheSlot* slot = &cache->slots[index];
   probe->slot = slot;
   probe->seq = &cache->seqs[index];
@@ -436,18 +441,16 @@ void ProbeCache(CmpLex* lex, const char* word, bool case_sensitive,
   // Acquire loads (plain loads on x86), not a fence, which thread
   // sanitizers do not model: a lane a writer has stored already makes the
   // second look at seq see that writer's odd value.
-  uint64_t have[4];
-  for (int i = 0; i < 4; ++i) {
-    have[i] = slot->lanes[i].load(std::memory_order_acquire);
-  }
+  const uint64_t have[4] = {slot->lanes[0].load(std::memory_order_acquire),
+                            slot->lanes[1].load(std::memory_order_acquire),
+                            slot->lanes[2].load(std::memory_order_acquire),
+                            slot->lanes[3].load(std::memory_order_acquire)};
   if (probe->seq->load(std::memory_order_relaxed) != before) return;
-  const uint64_t* want = probe->wanted.lanes;
   probe->hit =
       ((have[0] ^ want[0]) | (have[1] ^ want[1]) | (have[2] ^ want[2]) |
        ((have[3] ^ want[3]) & kLastLaneMask)) == 0;
-  uint8_t have_bytes[sizeof(FindCacheEntry)];
-  std::memcpy(have_bytes, have, sizeof have_bytes);
-  probe->found = have_bytes[kFoundByte] == kCacheFound;
+  probe->found =
+      reinterpret_cast<const unsigned char*>(have)[kFoundByte] == kCacheFound;
 }
 
 void CacheAnswer(const CacheProbe& probe, bool found) {
@@ -526,12 +529,11 @@ bool FindUncached(CmpLex* lex, const char* word, bool case_sensitive,
   });
 }
 
-int16_t CmpFind(void* state, const char* word, bool case_sensitive,
-                char* /*other_word*/, int32_t /*other_size*/) {
-  auto* lex = static_cast<CmpLex*>(state);
-  CacheProbe probe;
-  ProbeCache(lex, word, case_sensitive, &probe);
-  if (probe.hit) return probe.found ? kActionIgnore : VELT_ERR_WORD_NOT_FOUND;
+// The look-up the cache did not answer; kept out of line so that a hit
+// pays for none of its set-up.
+[[gnu::noinline]] int16_t CmpFindMissed(CmpLex* lex, const char* word,
+                                        bool case_sensitive,
+                                        const CacheProbe& probe) {
   // With a budget another thread's load could evict the segment under us.
   std::unique_lock<std::mutex> hold;
   if (lex->budget > 0) hold = std::unique_lock<std::mutex>(*lex->loadGuard);
@@ -541,6 +543,15 @@ int16_t CmpFind(void* state, const char* word, bool case_sensitive,
   // back; it is not kept.
   if (probe.slot != nullptr && loads_ok) CacheAnswer(probe, found);
   return found ? kActionIgnore : VELT_ERR_WORD_NOT_FOUND;
+}
+
+int16_t CmpFind(void* state, const char* word, bool case_sensitive,
+                char* /*other_word*/, int32_t /*other_size*/) {
+  auto* lex = static_cast<CmpLex*>(state);
+  CacheProbe probe;
+  ProbeCache(lex, word, case_sensitive, &probe);
+  if (probe.hit) return probe.found ? kActionIgnore : VELT_ERR_WORD_NOT_FOUND;
+  return CmpFindMissed(lex, word, case_sensitive, probe);
 }
 
 // Scores one candidate of known length and adds it when it is wanted.

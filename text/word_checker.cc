@@ -216,16 +216,52 @@ int16_t TryAccentVariants(const char* word, int32_t positions,
   return action > 0 ? ActionToResult(action) : kMisspelled;
 }
 
+// LookUpOne and LookUpAll, inlined where the checker asks them for every
+// word.
+[[gnu::always_inline]] inline int16_t FindInOne(const char* form,
+                                                const char* case_pattern,
+                                                Lexicon* lexicon,
+                                                uint32_t options, char* other,
+                                                int32_t other_size) {
+  const int16_t action =
+      Lex_Find(lexicon, form, (options & VELT_OPT_CASE_SENSITIVE) != 0, other,
+               other_size);
+  if ((action == kActionAutoChangeKeepCase ||
+       action == kActionConditionalChangeKeepCase) &&
+      other != nullptr) {
+    MatchCase(case_pattern, 1, (options & VELT_OPT_ALLOW_ACCENTED_CAPS) != 0,
+              other);
+  }
+  return action;
+}
+
+[[gnu::always_inline]] inline int16_t FindInAll(const char* form,
+                                                const char* case_pattern,
+                                                Lexicon** lexicons,
+                                                uint32_t options, char* other,
+                                                int32_t other_size) {
+  for (Lexicon** lex = lexicons; *lex != nullptr; ++lex) {
+    const int16_t action =
+        FindInOne(form, case_pattern, *lex, options, other, other_size);
+    if (action >= 0) return action;
+  }
+  return VELT_ERR_WORD_NOT_FOUND;
+}
+
 // word has n bytes and the given shape.
-int16_t CoreCheck(const char* word, int32_t n, const WordShape& shape,
-                  Lexicon** lexicons, uint32_t options, char* other,
-                  int32_t other_size, CheckBudget* budget) {
-  int16_t action = LookUpAll(word, word, lexicons, options, other, other_size);
+[[gnu::always_inline]] inline int16_t CoreCheck(
+    const char* word, int32_t n, const WordShape& shape, Lexicon** lexicons,
+    uint32_t options, char* other, int32_t other_size, CheckBudget* budget) {
+  int16_t action = FindInAll(word, word, lexicons, options, other, other_size);
   if (action > 0) return ActionToResult(action);
   if ((options & VELT_OPT_CASE_SENSITIVE) != 0) {
     if ((shape.first & CC_UPPER) != 0) {
       char lowered[kWordSize];
-      CopyWord(lowered, word, kWordSize);
+      if (n < kWordSize) {
+        std::memcpy(lowered, word, static_cast<size_t>(n) + 1);
+      } else {
+        CopyWord(lowered, word, kWordSize);
+      }
       lowered[0] = ToLower(lowered[0]);
       action = LookUpAll(lowered, word, lexicons, options, other, other_size);
       if (action > 0) return ActionToResult(action);
@@ -423,27 +459,13 @@ uint8_t NextAccentVariant(uint8_t base_letter, uint8_t current) {
 
 int16_t LookUpOne(const char* form, const char* case_pattern, Lexicon* lexicon,
                   uint32_t options, char* other, int32_t other_size) {
-  const int16_t action =
-      Lex_Find(lexicon, form, (options & VELT_OPT_CASE_SENSITIVE) != 0, other,
-               other_size);
-  if ((action == kActionAutoChangeKeepCase ||
-       action == kActionConditionalChangeKeepCase) &&
-      other != nullptr) {
-    MatchCase(case_pattern, 1, (options & VELT_OPT_ALLOW_ACCENTED_CAPS) != 0,
-              other);
-  }
-  return action;
+  return FindInOne(form, case_pattern, lexicon, options, other, other_size);
 }
 
 int16_t LookUpAll(const char* form, const char* case_pattern,
                   Lexicon** lexicons, uint32_t options, char* other,
                   int32_t other_size) {
-  for (Lexicon** lex = lexicons; *lex != nullptr; ++lex) {
-    const int16_t action =
-        LookUpOne(form, case_pattern, *lex, options, other, other_size);
-    if (action >= 0) return action;
-  }
-  return VELT_ERR_WORD_NOT_FOUND;
+  return FindInAll(form, case_pattern, lexicons, options, other, other_size);
 }
 
 int16_t CheckWordCore(const char* word, Lexicon** lexicons, uint32_t options,
@@ -457,9 +479,10 @@ int16_t CheckWordCore(const char* word, Lexicon** lexicons, uint32_t options,
 namespace {
 
 // CheckOneWord of a word whose length and shape one scan has told.
-int16_t CheckShaped(const char* word, int32_t length, const WordShape& shape,
-                    Lexicon** lexicons, uint32_t options, char* other,
-                    int32_t other_size, int32_t* split, CheckBudget* budget) {
+[[gnu::always_inline]] inline int16_t CheckShaped(
+    const char* word, int32_t length, const WordShape& shape,
+    Lexicon** lexicons, uint32_t options, char* other, int32_t other_size,
+    int32_t* split, CheckBudget* budget) {
   if (other_size < 1) other = nullptr;
   const bool mixed = IsMixed(shape);
   // The word is its own look-up form unless it is cut to 63 bytes or loses
@@ -469,16 +492,18 @@ int16_t CheckShaped(const char* word, int32_t length, const WordShape& shape,
   int32_t n = length;
   WordShape norm_shape = shape;
   char norm_buffer[kWordSize];
-  if (n > kWordSize - 1 ||
-      (strip && n >= 2 && (word[n - 1] == '\'' || word[n - 2] == '\''))) {
+  const bool apostrophe = (shape.Any() & WF_APOSTROPHE) != 0;
+  if (n > kWordSize - 1 || (strip && apostrophe && n >= 2 &&
+                            (word[n - 1] == '\'' || word[n - 2] == '\''))) {
     n = NormalizeWord(word, options, norm_buffer);
     norm = norm_buffer;
     ShapeWord(norm, n, &norm_shape);
   }
   if (n == 0) return 0;
   if (other != nullptr) {
+    // A word is a few bytes: a plain loop beats a library call.
     const int32_t copied = length < other_size - 1 ? length : other_size - 1;
-    std::memcpy(other, word, static_cast<size_t>(copied));
+    for (int32_t i = 0; i < copied; ++i) other[i] = word[i];
     other[copied] = '\0';
   }
   if (split != nullptr) *split = 0;
@@ -573,7 +598,7 @@ int16_t CheckShaped(const char* word, int32_t length, const WordShape& shape,
     if (other != nullptr) MatchCase(other, 0, false, other);
   }
   // Only a word ending in 's or s' has an ending to put back.
-  if (strip && other != nullptr && length >= 2 &&
+  if (strip && apostrophe && other != nullptr && length >= 2 &&
       (word[length - 2] == '\'' || word[length - 1] == '\'')) {
     RestorePossessive(word, other, other_size);
   }

@@ -8,6 +8,8 @@
 
 namespace velt {
 
+static_assert(kScanNoWord == VELT_ERR_WORD_NOT_FOUND);
+
 namespace {
 
 constexpr char kApostrophe = '\'';
@@ -36,57 +38,6 @@ void ShapeWord(const char* word, int32_t n, WordShape* shape) {
   }
   shape->rest_any = any;
   shape->rest_all = all;
-}
-
-int32_t ScanWord(const char* text, int32_t position, char* word, int32_t size,
-                 int32_t* start, WordShape* shape) {
-  if (position < 0) return VELT_ERR_WORD_NOT_FOUND;
-  const char* p = SkipToWord(text + position);
-  if (*p == '\0') return VELT_ERR_WORD_NOT_FOUND;
-  *start = static_cast<int32_t>(p - text);
-  if (size < 2) {
-    if (size == 1) word[0] = '\0';
-    ShapeWord(word, 0, shape);
-    return 0;
-  }
-  const int32_t limit = size - 1;
-  int32_t n = 0;
-  shape->first = FactsOf(*p);
-  word[n++] = *p++;
-  uint16_t any = 0;
-  uint16_t all = 0xFFFF;
-  bool dotted = false;
-  while (n < limit) {
-    const char c = *p;
-    const uint16_t f = FactsOf(c);
-    if ((f & WF_IN_WORD) == 0) {
-      // The NUL has no bits and ends the word here too.
-      if ((f & (WF_DOT | WF_HYPHEN)) == 0) break;
-      if (!InWord(p[-1]) || !InWord(p[1])) break;
-      if (c == '.') dotted = true;
-    }
-    any |= f;
-    all &= f;
-    word[n++] = c;
-    ++p;
-  }
-  // Abbreviations such as e.g. and U.S.A. keep their final period; an
-  // ordinary word never takes in the full stop after it.
-  if (dotted && *p == '.' && n < limit) {
-    any |= WF_DOT | CC_PUNCT;
-    all &= WF_DOT | CC_PUNCT;
-    word[n++] = '.';
-  }
-  shape->rest_any = any;
-  shape->rest_all = all;
-  // A closing quote is not part of the word, but a plural possessive is.
-  if (n >= 2 && word[n - 1] == kApostrophe && word[n - 2] != 's' &&
-      word[n - 2] != 'S') {
-    --n;
-    ShapeWord(word, n, shape);
-  }
-  word[n] = '\0';
-  return n;
 }
 
 int32_t GetWord(const char* text, int32_t position, char* word, int32_t size) {

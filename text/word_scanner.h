@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "text/char_class.h"
+
 namespace velt {
 
 // Length of the word at or after position, or VELT_ERR_WORD_NOT_FOUND.
@@ -23,9 +25,71 @@ struct WordShape {
 // The shape of the first n bytes of word.
 void ShapeWord(const char* word, int32_t n, WordShape* shape);
 // GetWord in the same single pass that tells the offset of the word's first
-// byte (*start) and the shape of what it copied.
-int32_t ScanWord(const char* text, int32_t position, char* word, int32_t size,
-                 int32_t* start, WordShape* shape);
+// byte (*start) and the shape of what it copied. Inline: the checker runs it
+// for every word.
+constexpr int32_t kScanNoWord = -3;  // VELT_ERR_WORD_NOT_FOUND
+
+inline const char* SkipToWordStart(const char* p) {
+  while (*p != '\0' && !IsAlnum(*p)) ++p;
+  return p;
+}
+
+[[gnu::always_inline]] inline int32_t ScanWord(const char* text,
+                                               int32_t position, char* word,
+                                               int32_t size, int32_t* start,
+                                               WordShape* shape) {
+  if (position < 0) return kScanNoWord;
+  const char* p = SkipToWordStart(text + position);
+  if (*p == '\0') return kScanNoWord;
+  *start = static_cast<int32_t>(p - text);
+  if (size < 2) {
+    if (size == 1) word[0] = '\0';
+    ShapeWord(word, 0, shape);
+    return 0;
+  }
+  const int32_t limit = size - 1;
+  int32_t n = 0;
+  shape->first = FactsOf(*p);
+  word[n++] = *p++;
+  uint16_t any = 0;
+  uint16_t all = 0xFFFF;
+  bool dotted = false;
+  while (n < limit) {
+    const char c = *p;
+    const uint16_t f = FactsOf(c);
+    if ((f & WF_IN_WORD) == 0) {
+      // The NUL has no bits and ends the word here too.
+      if ((f & (WF_DOT | WF_HYPHEN)) == 0) break;
+      if ((FactsOf(p[-1]) & WF_IN_WORD) == 0 ||
+          (FactsOf(p[1]) & WF_IN_WORD) == 0) {
+        break;
+      }
+      if (c == '.') dotted = true;
+    }
+    any |= f;
+    all &= f;
+    word[n++] = c;
+    ++p;
+  }
+  // Abbreviations such as e.g. and U.S.A. keep their final period; an
+  // ordinary word never takes in the full stop after it.
+  if (dotted && *p == '.' && n < limit) {
+    any |= FactsOf('.');
+    all &= FactsOf('.');
+    word[n++] = '.';
+  }
+  shape->rest_any = any;
+  shape->rest_all = all;
+  // A closing quote is not part of the word, but a plural possessive is.
+  if (n >= 2 && word[n - 1] == '\'' && word[n - 2] != 's' &&
+      word[n - 2] != 'S') {
+    --n;
+    ShapeWord(word, n, shape);
+  }
+  word[n] = '\0';
+  return n;
+}
+
 // Offset of the next word's first byte, or VELT_ERR_WORD_NOT_FOUND.
 int32_t NextWordPos(const char* text, int32_t position);
 void GetPrevWord(const char* text, int32_t position, char* word, int32_t size);

@@ -32,7 +32,8 @@ pthread_mutex_t* MakeMutex() {
   return ok ? &mutex : nullptr;
 }
 
-pthread_mutex_t* Mutex() {
+// Inline: every locked call asks for it twice.
+[[gnu::always_inline]] inline pthread_mutex_t* Mutex() {
   static pthread_mutex_t* const mutex = MakeMutex();
   return mutex;
 }
