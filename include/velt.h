@@ -174,11 +174,17 @@ VELT_API void VELT_CALL VELT_SetDebugFile(const char* file_name);
 
 /* Checks a word (or a text up to its first problem); returns result bits,
  * 0 when acceptable. other_word receives the replacement, if any (64 bytes
- * always fit a word). A word over 63 bytes is misspelled, not an error. */
+ * always fit a word). A word over 63 bytes is misspelled, not an error.
+ * With AllowAccentedCaps off, a word in capitals is tried with the accents
+ * its letters may stand for; one call makes at most 524,288 look-ups of
+ * such variants in all, and a word still unmatched when they run out is
+ * reported misspelled. Ordinary words need far fewer. */
 VELT_API int16_t VELT_CALL VELT_CheckWord(int16_t session, const char* word,
                                           char* other_word, int16_t other_size);
 /* Checks a block from its cursor to the first problem; returns its result
- * bits with the cursor on the problem word, or VELT_RESULT_END_OF_BLOCK. */
+ * bits with the cursor on the problem word, or VELT_RESULT_END_OF_BLOCK.
+ * Each word the call examines has its own allowance of 524,288 accent-variant
+ * look-ups (see VELT_CheckWord); a word that exhausts it is misspelled. */
 VELT_API int16_t VELT_CALL VELT_CheckBlock(int16_t session, int16_t block,
                                            char* word, int16_t word_size,
                                            char* other_word,
@@ -194,7 +200,10 @@ VELT_API int16_t VELT_CALL VELT_CheckBlock(int16_t session, int16_t block,
  * with score_count 0 (scores may be NULL, the count still applies). A
  * suggestion takes at most 64 bytes, so score_count * 64 + 1 bytes always
  * fit; on VELT_ERR_BUFFER_TOO_SMALL the list is cut and lacks its closing
- * empty string. depth widens the search (1..100; the velt tool uses 50). */
+ * empty string. depth widens the search (1..100; the velt tool uses 50).
+ * With SuggestSplitWords, the checks of all the cuts of one call share one
+ * allowance of 524,288 accent-variant look-ups (see VELT_CheckWord); a cut
+ * whose parts are still unmatched when it runs out is not offered. */
 VELT_API int16_t VELT_CALL VELT_Suggest(int16_t session, const char* word,
                                         int16_t depth, char* suggestions,
                                         int32_t suggestions_size,

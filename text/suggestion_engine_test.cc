@@ -17,6 +17,7 @@
 #include "tests/log_capture.h"
 #include "text/phonetic_score.h"
 #include "text/typo_score.h"
+#include "text/word_checker.h"
 #include "velt.h"
 
 namespace velt {
@@ -469,6 +470,44 @@ TEST(SuggestWordsTest, WordThatNormalisesToNothingSearchesNothing) {
   EXPECT_TRUE(g_calls.empty());
   EXPECT_EQ(list.count, 0);
   SuggestionList_Free(&list);
+}
+
+// A lexicon kind that knows no word and counts how often it is asked; the
+// checker cannot rule out any prefix of it, so accent variants are never cut
+// short.
+int64_t g_finds = 0;
+int16_t CountFind(void*, const char*, bool, char*, int32_t) {
+  ++g_finds;
+  return VELT_ERR_WORD_NOT_FOUND;
+}
+
+// 62 capitals with accent variants on: every cut of the split-word pass is
+// checked, and each check alone could run through the whole variant
+// allowance. The request as a whole gets one allowance.
+TEST(SuggestWordsTest, SplitChecksOfAHostileWordShareOneLookUpBudget) {
+  static const LexOps kOps = {nullptr, nullptr, nullptr, nullptr, CountFind,
+                              nullptr, nullptr, nullptr, nullptr};
+  Lexicon slot = {kLexCompressed, &kOps, nullptr};
+  Lexicon* lexicons[] = {&slot, nullptr};
+  const std::string hostile(62, 'A');
+  const uint32_t base = VELT_OPT_DEFAULTS & ~VELT_OPT_ALLOW_ACCENTED_CAPS;
+  for (uint32_t options :
+       {base | VELT_OPT_SUGGEST_SPLIT_WORDS,
+        base | VELT_OPT_SUGGEST_SPLIT_WORDS | VELT_OPT_SPLIT_WORDS,
+        (base | VELT_OPT_SUGGEST_SPLIT_WORDS) & ~VELT_OPT_CASE_SENSITIVE}) {
+    g_finds = 0;
+    SuggestionList list;
+    ASSERT_EQ(SuggestionList_Init(&list, 10), 0);
+    SuggestWords(hostile.c_str(), 50, lexicons, options, &list);
+    EXPECT_EQ(list.count, 0);
+    SuggestionList_Free(&list);
+    // Beyond the allowance only the few plain look-ups of each part remain
+    // (the word as written, lowered, case-blind, for at most 64 x 64 parts).
+    EXPECT_LE(g_finds, kMaxVariantLookUps + 3 * 64 * 64) << std::hex << options;
+    // And the hostile word does reach the allowance: the bound is what
+    // stopped it.
+    EXPECT_GE(g_finds, kMaxVariantLookUps / 4) << std::hex << options;
+  }
 }
 
 }  // namespace

@@ -383,6 +383,43 @@ TEST(CheckWordTest, HostileAllCapitalsWordEndsWithinItsBudget) {
   EXPECT_LT(lexicons.words_only_look_ups(), int64_t{1} << 20);
 }
 
+// The allowance belongs to the call: words checked after a hostile one in
+// the same call find it spent and are misspelled, where a call of their
+// own finds them.
+TEST(CheckWordTest, WordsOfOneCallShareItsVariantBudget) {
+  Lexicons lexicons({}, {"\xE9"
+                         "cole"});
+  const std::string hostile(62, 'A');
+  CheckBudget budget;
+  EXPECT_EQ(1, CheckOneWord(hostile.c_str(), lexicons.get(), kNoAccentedCaps,
+                            nullptr, 0, nullptr, &budget));
+  EXPECT_EQ(0, budget.left);
+  // The plain look-ups of the word come on top of the allowance.
+  EXPECT_LE(lexicons.words_only_look_ups(), kMaxVariantLookUps + 3);
+  EXPECT_EQ(1, CheckOneWord("ECOLE", lexicons.get(), kNoAccentedCaps, nullptr,
+                            0, nullptr, &budget));
+  EXPECT_EQ(0, CheckOneWord("ECOLE", lexicons.get(), kNoAccentedCaps, nullptr,
+                            0, nullptr));
+  // A text walk with the call's budget: the same word after the hostile one
+  // is past the allowance; without one, each word examined has its own.
+  const std::string text = "ECOLE " + hostile;
+  struct {
+    bool shared;
+    int16_t expected;
+  } const kCases[] = {{true, 1}, {false, 1}};
+  for (const auto& c : kCases) {
+    CheckBudget call;
+    call.left = c.shared ? 10 : kMaxVariantLookUps;
+    int32_t cursor = 0;
+    char word[64];
+    // The first word needs more than 10 variant look-ups.
+    EXPECT_EQ(c.expected, CheckText(text.c_str(), lexicons.get(),
+                                    kNoAccentedCaps, &cursor, word, sizeof word,
+                                    nullptr, 0, c.shared ? &call : nullptr));
+    EXPECT_EQ(c.shared ? 0 : 6, cursor);
+  }
+}
+
 TEST(CheckWordTest, SmallAllCapitalsWordTriesEveryVariant) {
   // B has two forms and E ten: the last of the 20 combinations is found.
   Lexicons lexicons({}, {"b\xEB"});
