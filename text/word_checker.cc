@@ -482,7 +482,7 @@ namespace {
 [[gnu::always_inline]] inline int16_t CheckShaped(
     const char* word, int32_t length, const WordShape& shape,
     Lexicon** lexicons, uint32_t options, char* other, int32_t other_size,
-    int32_t* split, CheckBudget* budget) {
+    int32_t* split, CheckBudget* budget, bool other_holds_word = false) {
   if (other_size < 1) other = nullptr;
   const bool mixed = IsMixed(shape);
   // The word is its own look-up form unless it is cut to 63 bytes or loses
@@ -500,7 +500,7 @@ namespace {
     ShapeWord(norm, n, &norm_shape);
   }
   if (n == 0) return 0;
-  if (other != nullptr) {
+  if (other != nullptr && !other_holds_word) {
     // A word is a few bytes: a plain loop beats a library call.
     const int32_t copied = length < other_size - 1 ? length : other_size - 1;
     for (int32_t i = 0; i < copied; ++i) other[i] = word[i];
@@ -633,9 +633,14 @@ int16_t CheckText(const char* text, Lexicon** lexicons, uint32_t options,
 
   // The cursor moves to the first byte of the word it examines, so that a
   // reported word can be replaced or deleted right at the cursor.
+  // Where the other word has room for any word scanned, the scan copies
+  // each word there too, as the checker would before its look-ups.
+  char* const echo =
+      other != nullptr && other_size >= word_size ? other : nullptr;
   WordShape shape;
   int32_t start = 0;
-  int32_t length = ScanWord(text, *cursor, word, word_size, &start, &shape);
+  int32_t length =
+      ScanWord(text, *cursor, word, word_size, &start, &shape, echo);
   if (length < 0) return VELT_RESULT_END_OF_BLOCK;
   *cursor = start;
   char prev[kWordSize];
@@ -646,9 +651,9 @@ int16_t CheckText(const char* text, Lexicon** lexicons, uint32_t options,
     int32_t split = 0;
     // Without a budget for the whole call, each word examined has its own.
     CheckBudget step;
-    int16_t r =
-        CheckShaped(word, length, shape, lexicons, options, other, other_size,
-                    &split, budget != nullptr ? budget : &step);
+    int16_t r = CheckShaped(
+        word, length, shape, lexicons, options, other, other_size, &split,
+        budget != nullptr ? budget : &step, echo != nullptr);
     if (doubled && prev[0] != '\0') {
       const int same = case_sensitive ? Str_Compare(word, prev)
                                       : Str_CompareNoCase(word, prev);
@@ -673,7 +678,7 @@ int16_t CheckText(const char* text, Lexicon** lexicons, uint32_t options,
                              : NextWordPos(text, *cursor);
     if (next < 0) return VELT_RESULT_END_OF_BLOCK;
     *cursor = next;
-    length = ScanWord(text, next, word, word_size, &start, &shape);
+    length = ScanWord(text, next, word, word_size, &start, &shape, echo);
     if (length < 0) return VELT_RESULT_END_OF_BLOCK;
   }
 }

@@ -34,10 +34,13 @@ inline const char* SkipToWordStart(const char* p) {
   return p;
 }
 
+// echo, when not null, receives the same bytes as word (it must hold size
+// bytes), so that a caller wanting two copies makes them in the one pass.
 [[gnu::always_inline]] inline int32_t ScanWord(const char* text,
                                                int32_t position, char* word,
                                                int32_t size, int32_t* start,
-                                               WordShape* shape) {
+                                               WordShape* shape,
+                                               char* echo = nullptr) {
   if (position < 0) return kScanNoWord;
   const char* p = SkipToWordStart(text + position);
   if (*p == '\0') return kScanNoWord;
@@ -50,6 +53,7 @@ inline const char* SkipToWordStart(const char* p) {
   const int32_t limit = size - 1;
   int32_t n = 0;
   shape->first = FactsOf(*p);
+  if (echo != nullptr) echo[n] = *p;
   word[n++] = *p++;
   uint16_t any = 0;
   uint16_t all = 0xFFFF;
@@ -68,6 +72,7 @@ inline const char* SkipToWordStart(const char* p) {
     }
     any |= f;
     all &= f;
+    if (echo != nullptr) echo[n] = c;
     word[n++] = c;
     ++p;
   }
@@ -76,6 +81,7 @@ inline const char* SkipToWordStart(const char* p) {
   if (dotted && *p == '.' && n < limit) {
     any |= FactsOf('.');
     all &= FactsOf('.');
+    if (echo != nullptr) echo[n] = '.';
     word[n++] = '.';
   }
   shape->rest_any = any;
@@ -86,6 +92,7 @@ inline const char* SkipToWordStart(const char* p) {
     --n;
     ShapeWord(word, n, shape);
   }
+  if (echo != nullptr) echo[n] = '\0';
   word[n] = '\0';
   return n;
 }
