@@ -605,6 +605,54 @@ namespace {
   return result;
 }
 
+// Settles the commonest case, a word of letters in lower case or with one
+// capital in front that a lexicon knows, with only its look-ups; -1 when
+// the word needs CheckShaped. No rule but the look-up can apply to such a
+// word, which IsPlainWord makes sure of.
+[[gnu::always_inline]] inline int16_t CheckPlainKnown(
+    const char* word, int32_t length, const WordShape& shape,
+    Lexicon** lexicons, uint32_t options, char* other, int32_t other_size,
+    bool other_holds_word) {
+  if (other != nullptr && !other_holds_word) {
+    const int32_t copied = length < other_size - 1 ? length : other_size - 1;
+    for (int32_t i = 0; i < copied; ++i) other[i] = word[i];
+    other[copied] = '\0';
+  }
+  int16_t action = FindInAll(word, word, lexicons, options, other, other_size);
+  if (action <= 0 && (shape.first & CC_UPPER) != 0 &&
+      (options & VELT_OPT_CASE_SENSITIVE) != 0) {
+    char lowered[kWordSize];
+    std::memcpy(lowered, word, static_cast<size_t>(length) + 1);
+    lowered[0] = ToLower(lowered[0]);
+    action = FindInAll(lowered, word, lexicons, options, other, other_size);
+  }
+  if (action <= 0) return -1;
+  const int16_t result = ActionToResult(action);
+  return (result & kMisspelled) != 0 ? -1 : result;
+}
+
+// Whether CheckPlainKnown may decide the word: letters only, the first one
+// perhaps a capital, and no option that would accept or report it before
+// or after the look-up.
+[[gnu::always_inline]] inline bool IsPlainWord(const WordShape& shape,
+                                               int32_t length,
+                                               uint32_t options) {
+  constexpr uint16_t kLowerLetter =
+      CC_LETTER | CC_LOWER | CC_VOWEL | WF_IN_WORD;
+  if ((shape.rest_any & ~kLowerLetter) != 0 || length > kWordSize - 1 ||
+      (shape.first & CC_LETTER) == 0 ||
+      (options & VELT_OPT_LOOK_UP_WORDS) == 0) {
+    return false;
+  }
+  if ((shape.first & CC_UPPER) == 0) return true;
+  if ((options & VELT_OPT_IGNORE_CAPPED_WORDS) != 0) return false;
+  if (length == 1 && (options & VELT_OPT_IGNORE_ALL_CAPS_WORDS) != 0) {
+    return false;
+  }
+  return (shape.first & WF_ACCENTED_CAPITAL) == 0 ||
+         (options & VELT_OPT_ALLOW_ACCENTED_CAPS) != 0;
+}
+
 }  // namespace
 
 int16_t CheckOneWord(const char* word, Lexicon** lexicons, uint32_t options,
@@ -651,9 +699,19 @@ int16_t CheckText(const char* text, Lexicon** lexicons, uint32_t options,
     int32_t split = 0;
     // Without a budget for the whole call, each word examined has its own.
     CheckBudget step;
-    int16_t r = CheckShaped(
-        word, length, shape, lexicons, options, other, other_size, &split,
-        budget != nullptr ? budget : &step, echo != nullptr);
+    int16_t r = -1;
+    const bool plain = IsPlainWord(shape, length, options);
+    if (plain) {
+      r = CheckPlainKnown(word, length, shape, lexicons, options, other,
+                          other_size, echo != nullptr);
+    }
+    // A look-up may have written the other word: the full check then
+    // starts from a fresh copy.
+    if (r < 0) {
+      r = CheckShaped(word, length, shape, lexicons, options, other, other_size,
+                      &split, budget != nullptr ? budget : &step,
+                      echo != nullptr && !plain);
+    }
     if (doubled && prev[0] != '\0') {
       const int same = case_sensitive ? Str_Compare(word, prev)
                                       : Str_CompareNoCase(word, prev);
