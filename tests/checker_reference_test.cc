@@ -531,6 +531,27 @@ TEST_F(CheckerReferenceTest, RealTextAgreesWithTheBuiltInDictionary) {
     std::string why;
     EXPECT_TRUE(SameWalk(text, lexicons, options, 64, 64, &why)) << why;
   }
+  // VELT_CheckWord on each line of the text (a short text up to its first
+  // problem), under a few masks set on the session.
+  for (uint32_t options : {chosen[0], chosen[1], chosen[5], chosen[9]}) {
+    VELT_SetOption(s.session(), 0x7FFFFFFFu, 0);
+    VELT_SetOption(s.session(), options & 0x7FFFFFFFu, 1);
+    std::istringstream lines(text);
+    std::string line;
+    while (std::getline(lines, line)) {
+      char got_other[64] = "";
+      char want_other[64] = "";
+      char buffer[64];
+      int32_t cursor = 0;
+      int16_t want =
+          reference::CheckText(line.c_str(), lexicons, options, &cursor, buffer,
+                               sizeof buffer, want_other, 64);
+      if (want == VELT_RESULT_END_OF_BLOCK) want = 0;
+      ASSERT_EQ(want, VELT_CheckWord(s.session(), line.c_str(), got_other, 64))
+          << Quote(line) << " options 0x" << std::hex << options;
+      EXPECT_STREQ(want_other, got_other) << Quote(line);
+    }
+  }
   // Every word of the text alone, as VELT_CheckWord gets it.
   int32_t position = 0;
   char word[64];

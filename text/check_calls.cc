@@ -23,10 +23,8 @@ extern "C" VELT_API int16_t VELT_CALL VELT_CheckWord(int16_t session,
 
   // A missing word is an empty text: nothing to object to.
   if (word == nullptr) return 0;
-  char buffer[kWordSize];
-  int32_t cursor = 0;
   CheckBudget budget;  // one for the whole call, however many words it holds
-  const int16_t r = CheckText(word, lexicons.get(), options, &cursor, buffer,
-                              kWordSize, other_word, other_size, &budget);
+  const int16_t r = CheckWordText(word, lexicons.get(), options, other_word,
+                                  other_size, &budget);
   return r == VELT_RESULT_END_OF_BLOCK ? 0 : r;
 }

@@ -666,16 +666,16 @@ int16_t CheckOneWord(const char* word, Lexicon** lexicons, uint32_t options,
                      split, budget != nullptr ? budget : &own);
 }
 
-int16_t CheckText(const char* text, Lexicon** lexicons, uint32_t options,
-                  int32_t* cursor, char* word, int32_t word_size, char* other,
-                  int32_t other_size, CheckBudget* budget) {
-  char own_word[kWordSize];
-  if (word == nullptr || word_size < 1) {
-    word = own_word;
-    word_size = kWordSize;
-  }
+namespace {
+
+// CheckText with a word buffer of at least one byte and a text; inline, so
+// that VELT_CheckWord's own buffer and cursor become constants in its copy.
+[[gnu::always_inline]] inline int16_t WalkText(
+    const char* text, Lexicon** lexicons, uint32_t options, int32_t* cursor,
+    char* word, int32_t word_size, char* other, int32_t other_size,
+    CheckBudget* budget) {
   if (other_size < 1) other = nullptr;
-  if (text == nullptr || *cursor < 0) return VELT_RESULT_END_OF_BLOCK;
+  if (*cursor < 0) return VELT_RESULT_END_OF_BLOCK;
   const bool doubled = (options & VELT_OPT_REPORT_DOUBLED_WORDS) != 0;
   const bool case_sensitive = (options & VELT_OPT_CASE_SENSITIVE) != 0;
 
@@ -739,6 +739,29 @@ int16_t CheckText(const char* text, Lexicon** lexicons, uint32_t options,
     length = ScanWord(text, next, word, word_size, &start, &shape, echo);
     if (length < 0) return VELT_RESULT_END_OF_BLOCK;
   }
+}
+
+}  // namespace
+
+int16_t CheckText(const char* text, Lexicon** lexicons, uint32_t options,
+                  int32_t* cursor, char* word, int32_t word_size, char* other,
+                  int32_t other_size, CheckBudget* budget) {
+  char own_word[kWordSize];
+  if (word == nullptr || word_size < 1) {
+    word = own_word;
+    word_size = kWordSize;
+  }
+  if (text == nullptr) return VELT_RESULT_END_OF_BLOCK;
+  return WalkText(text, lexicons, options, cursor, word, word_size, other,
+                  other_size, budget);
+}
+
+int16_t CheckWordText(const char* text, Lexicon** lexicons, uint32_t options,
+                      char* other, int32_t other_size, CheckBudget* budget) {
+  char word[kWordSize];
+  int32_t cursor = 0;
+  return WalkText(text, lexicons, options, &cursor, word, kWordSize, other,
+                  other_size, budget);
 }
 
 }  // namespace velt

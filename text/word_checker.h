@@ -34,6 +34,10 @@ struct CheckBudget {
 int16_t CheckText(const char* text, Lexicon** lexicons, uint32_t options,
                   int32_t* cursor, char* word, int32_t word_size, char* other,
                   int32_t other_size, CheckBudget* budget = nullptr);
+// CheckText from the start of text (not null) into a word buffer of its
+// own: what VELT_CheckWord runs.
+int16_t CheckWordText(const char* text, Lexicon** lexicons, uint32_t options,
+                      char* other, int32_t other_size, CheckBudget* budget);
 // Result bits for one word; *split (may be null) receives the offset of the
 // misspelled part of a hyphenated or contracted word.
 int16_t CheckOneWord(const char* word, Lexicon** lexicons, uint32_t options,
