@@ -386,11 +386,8 @@ struct CacheProbe {
   bool found;  // the cached answer, on a hit
 };
 
-FindCache* CacheOf(CmpLex* lex) {
-  FindCache* cache =
-      std::atomic_ref<FindCache*>(lex->cache).load(std::memory_order_acquire);
-  if (cache != nullptr) return cache;
-  // Made on first use, so that an open lexicon costs no more memory.
+// Made on first use, so that an open lexicon costs no more memory.
+[[gnu::noinline]] FindCache* MakeCache(CmpLex* lex) {
   // Zero bytes are a valid table of empty slots.
   auto* made = static_cast<FindCache*>(std::calloc(1, sizeof(FindCache)));
   if (made == nullptr) return nullptr;  // look-ups just go uncached
@@ -402,6 +399,12 @@ FindCache* CacheOf(CmpLex* lex) {
     return expected;
   }
   return made;
+}
+
+inline FindCache* CacheOf(CmpLex* lex) {
+  FindCache* cache =
+      std::atomic_ref<FindCache*>(lex->cache).load(std::memory_order_acquire);
+  return cache != nullptr ? cache : MakeCache(lex);
 }
 
 [[gnu::always_inline]] inline void ProbeCache(CmpLex* lex, const char* word,
@@ -529,11 +532,14 @@ bool FindUncached(CmpLex* lex, const char* word, bool case_sensitive,
   });
 }
 
-// The look-up the cache did not answer; kept out of line so that a hit
-// pays for none of its set-up.
+// The look-up the cache did not answer; kept out of line, and probing the
+// cache again for the slot it fills, so that a hit pays for none of its
+// set-up and CmpFind ends in a plain jump here.
 [[gnu::noinline]] int16_t CmpFindMissed(CmpLex* lex, const char* word,
-                                        bool case_sensitive,
-                                        const CacheProbe& probe) {
+                                        bool case_sensitive) {
+  CacheProbe probe;
+  ProbeCache(lex, word, case_sensitive, &probe);
+  if (probe.hit) return probe.found ? kActionIgnore : VELT_ERR_WORD_NOT_FOUND;
   // With a budget another thread's load could evict the segment under us.
   std::unique_lock<std::mutex> hold;
   if (lex->budget > 0) hold = std::unique_lock<std::mutex>(*lex->loadGuard);
@@ -551,7 +557,7 @@ int16_t CmpFind(void* state, const char* word, bool case_sensitive,
   CacheProbe probe;
   ProbeCache(lex, word, case_sensitive, &probe);
   if (probe.hit) return probe.found ? kActionIgnore : VELT_ERR_WORD_NOT_FOUND;
-  return CmpFindMissed(lex, word, case_sensitive, probe);
+  return CmpFindMissed(lex, word, case_sensitive);
 }
 
 // Scores one candidate of known length and adds it when it is wanted.
