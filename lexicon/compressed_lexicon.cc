@@ -4,6 +4,7 @@
 #include "lexicon/compressed_lexicon.h"
 
 #include <atomic>
+#include <bit>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
@@ -352,16 +353,25 @@ constexpr int32_t kCachedWordMax = 29;  // longer words are not kept
 constexpr uint8_t kCacheCaseSensitive = 1;
 constexpr uint8_t kCacheFound = 1;
 
-// Byte 0: the word's length (0: empty slot), byte 1: the case flag, bytes
-// 2..30: the word padded with NUL bytes, byte 31: found. Slot and probe are
-// compared as four 64-bit lanes, byte 31 left out. Threads share the table:
-// each slot is a seqlock (seq odd while a writer is at it), so a reader
-// never takes half of one word's slot and half of another's for a hit.
+// Bytes 0..28: the word padded with NUL bytes, byte 29: its length (0:
+// empty slot), byte 30: the case flag, byte 31: found. The word sits at
+// the front so that the key is its first 32 bytes masked to its length.
+// Slot and probe are compared as four 64-bit lanes, byte 31 left out.
+// Threads share the table: each slot is a seqlock (seq odd while a writer
+// is at it), so a reader never takes half of one word's slot and half of
+// another's for a hit.
 struct FindCacheEntry {
   uint64_t lanes[4];
 };
-constexpr uint64_t kLastLaneMask = ~(uint64_t{0xFF} << 56);
+constexpr int kLengthByte = 29;
+constexpr int kCaseByte = 30;
 constexpr int kFoundByte = 31;
+
+// Where byte i of a lane lies in its value.
+constexpr int LaneShift(int i) {
+  return std::endian::native == std::endian::little ? 8 * i : 8 * (7 - i);
+}
+constexpr uint64_t kLastLaneMask = ~(uint64_t{0xFF} << LaneShift(7));
 
 // 32 bytes, so that a slot sits in one cache line; its seq lives in an
 // array of its own (32 KB, which stays in cache).
@@ -407,29 +417,19 @@ inline FindCache* CacheOf(CmpLex* lex) {
   return cache != nullptr ? cache : MakeCache(lex);
 }
 
-[[gnu::always_inline]] inline void ProbeCache(CmpLex* lex, const char* word,
-                                              bool case_sensitive,
-                                              CacheProbe* probe) {
-  probe->slot = nullptr;
-  probe->seq = nullptr;
-  probe->hit = false;
-  probe->found = false;
-  if (lex->budget > 0) return;  // loads and evictions must all happen
-  // The entry is built in place and hashed by lanes, not byte by byte: a
-  // look-up of a cached word costs about one pass over its bytes.
-  uint64_t* want = probe->wanted.lanes;
-  want[0] = want[1] = want[2] = want[3] = 0;
-  auto* bytes = reinterpret_cast<unsigned char*>(want);
-  int32_t length = 0;
-  for (char c; (c = word[length]) != '\0'; ++length) {
-    if (length == kCachedWordMax) return;
-    bytes[2 + length] = static_cast<unsigned char>(c);
-  }
-  if (length == 0) return;
+// Builds the entry of a word of 1..kCachedWordMax bytes from the first
+// kPaddedWordBytes at padded (zero after the word) and probes its slot.
+[[gnu::always_inline]] inline void ProbeWithKey(CmpLex* lex, const char* padded,
+                                                int32_t length,
+                                                bool case_sensitive,
+                                                CacheProbe* probe) {
   FindCache* cache = CacheOf(lex);
   if (cache == nullptr) return;
-  bytes[0] = static_cast<unsigned char>(length);
-  bytes[1] = case_sensitive ? kCacheCaseSensitive : 0;
+  uint64_t* want = probe->wanted.lanes;
+  std::memcpy(want, padded, sizeof probe->wanted.lanes);
+  want[3] |= (static_cast<uint64_t>(length) << LaneShift(kLengthByte - 24)) |
+             (static_cast<uint64_t>(case_sensitive ? kCacheCaseSensitive : 0)
+              << LaneShift(kCaseByte - 24));
   uint64_t hash =
       (want[0] * 0x9E3779B97F4A7C15ull) ^ (want[1] * 0xC2B2AE3D27D4EB4Full) ^
       (want[2] * 0x165667B19E3779F9ull) ^ (want[3] * 0xD6E8FEB86659FD93ull);
@@ -453,15 +453,37 @@ inline FindCache* CacheOf(CmpLex* lex) {
       ((have[0] ^ want[0]) | (have[1] ^ want[1]) | (have[2] ^ want[2]) |
        ((have[3] ^ want[3]) & kLastLaneMask)) == 0;
   probe->found =
-      reinterpret_cast<const unsigned char*>(have)[kFoundByte] == kCacheFound;
+      ((have[3] >> LaneShift(kFoundByte - 24)) & 0xFF) == kCacheFound;
+}
+
+inline void ClearProbe(CacheProbe* probe) {
+  probe->slot = nullptr;
+  probe->seq = nullptr;
+  probe->hit = false;
+  probe->found = false;
+}
+
+[[gnu::always_inline]] inline void ProbeCache(CmpLex* lex, const char* word,
+                                              bool case_sensitive,
+                                              CacheProbe* probe) {
+  ClearProbe(probe);
+  if (lex->budget > 0) return;  // loads and evictions must all happen
+  // A word of unknown length is measured into a padded copy first.
+  char padded[kPaddedWordBytes] = {};
+  int32_t length = 0;
+  for (char c; (c = word[length]) != '\0'; ++length) {
+    if (length == kCachedWordMax) return;
+    padded[length] = c;
+  }
+  if (length == 0) return;
+  ProbeWithKey(lex, padded, length, case_sensitive, probe);
 }
 
 void CacheAnswer(const CacheProbe& probe, bool found) {
-  uint8_t bytes[sizeof(FindCacheEntry)];
-  std::memcpy(bytes, probe.wanted.lanes, sizeof bytes);
-  bytes[kFoundByte] = found ? kCacheFound : 0;
   uint64_t lanes[4];
-  std::memcpy(lanes, bytes, sizeof lanes);
+  std::memcpy(lanes, probe.wanted.lanes, sizeof lanes);
+  lanes[3] |= static_cast<uint64_t>(found ? kCacheFound : 0)
+              << LaneShift(kFoundByte - 24);
   FindCacheSlot* slot = probe.slot;
   uint32_t seq = probe.seq->load(std::memory_order_relaxed);
   // Another writer at the slot: this answer is simply not kept.
@@ -559,6 +581,24 @@ int16_t CmpFind(void* state, const char* word, bool case_sensitive,
   if (probe.hit) return probe.found ? kActionIgnore : VELT_ERR_WORD_NOT_FOUND;
   return CmpFindMissed(lex, word, case_sensitive);
 }
+
+}  // namespace
+
+int16_t CmpLex_FindPadded(void* state, const char* word, int32_t length,
+                          bool case_sensitive) {
+  auto* lex = static_cast<CmpLex*>(state);
+  if (length > 0 && length <= kCachedWordMax && lex->budget <= 0) {
+    CacheProbe probe;
+    ClearProbe(&probe);
+    ProbeWithKey(lex, word, length, case_sensitive, &probe);
+    if (probe.hit) {
+      return probe.found ? kActionIgnore : VELT_ERR_WORD_NOT_FOUND;
+    }
+  }
+  return CmpFindMissed(lex, word, case_sensitive);
+}
+
+namespace {
 
 // Scores one candidate of known length and adds it when it is wanted.
 void OfferScored(const char* word, int32_t word_length, const char* candidate,

@@ -181,6 +181,14 @@ int32_t CmpLex_FindKey(const CmpLex* lex, const uint8_t key[kClxKeySize]);
 
 extern const LexOps kCmpLexOps;
 
+// The find operation for a word of length bytes whose buffer holds at least
+// kPaddedWordBytes readable bytes, zero from its NUL on: its cache key is
+// then read as whole lanes instead of byte by byte. A word with other bytes
+// after its NUL is still answered right, only never from the cache.
+constexpr int32_t kPaddedWordBytes = 32;
+int16_t CmpLex_FindPadded(void* state, const char* word, int32_t length,
+                          bool case_sensitive);
+
 }  // namespace velt
 
 #endif  // VELT_LEXICON_COMPRESSED_LEXICON_H_

@@ -5,6 +5,7 @@
 
 #include <cstring>
 
+#include "lexicon/compressed_lexicon.h"
 #include "lexicon/lexicon.h"
 #include "text/char_class.h"
 #include "text/string_util.h"
@@ -605,12 +606,36 @@ namespace {
   return result;
 }
 
+// FindInAll for a form of known length; where padded, its buffer holds
+// kPaddedWordBytes bytes, zero after the form, and a compressed lexicon is
+// asked directly with them.
+[[gnu::always_inline]] inline int16_t FindSizedInAll(
+    const char* form, int32_t length, bool padded, const char* case_pattern,
+    Lexicon** lexicons, uint32_t options, char* other, int32_t other_size) {
+  const bool case_sensitive = (options & VELT_OPT_CASE_SENSITIVE) != 0;
+  for (Lexicon** lex = lexicons; *lex != nullptr; ++lex) {
+    Lexicon* lexicon = *lex;
+    int16_t action;
+    if (padded && lexicon->kind == kLexCompressed &&
+        lexicon->ops == &kCmpLexOps) {
+      // Its answers are found or not, with no other word.
+      action = CmpLex_FindPadded(lexicon->state, form, length, case_sensitive);
+    } else {
+      action =
+          FindInOne(form, case_pattern, lexicon, options, other, other_size);
+    }
+    if (action >= 0) return action;
+  }
+  return VELT_ERR_WORD_NOT_FOUND;
+}
+
 // Settles the commonest case, a word of letters in lower case or with one
 // capital in front that a lexicon knows, with only its look-ups; -1 when
 // the word needs CheckShaped. No rule but the look-up can apply to such a
-// word, which IsPlainWord makes sure of.
+// word, which IsPlainWord makes sure of. padded: word's buffer holds
+// kPaddedWordBytes bytes, zero after the word.
 [[gnu::always_inline]] inline int16_t CheckPlainKnown(
-    const char* word, int32_t length, const WordShape& shape,
+    const char* word, int32_t length, bool padded, const WordShape& shape,
     Lexicon** lexicons, uint32_t options, char* other, int32_t other_size,
     bool other_holds_word) {
   if (other != nullptr && !other_holds_word) {
@@ -618,13 +643,21 @@ namespace {
     for (int32_t i = 0; i < copied; ++i) other[i] = word[i];
     other[copied] = '\0';
   }
-  int16_t action = FindInAll(word, word, lexicons, options, other, other_size);
+  int16_t action = FindSizedInAll(word, length, padded, word, lexicons, options,
+                                  other, other_size);
   if (action <= 0 && (shape.first & CC_UPPER) != 0 &&
       (options & VELT_OPT_CASE_SENSITIVE) != 0) {
     char lowered[kWordSize];
-    std::memcpy(lowered, word, static_cast<size_t>(length) + 1);
+    // A padded word is copied as whole lanes, its padding with it.
+    if (padded && length < kPaddedWordBytes) {
+      std::memcpy(lowered, word, kPaddedWordBytes);
+    } else {
+      std::memcpy(lowered, word, static_cast<size_t>(length) + 1);
+    }
     lowered[0] = ToLower(lowered[0]);
-    action = FindInAll(lowered, word, lexicons, options, other, other_size);
+    action =
+        FindSizedInAll(lowered, length, padded && length < kPaddedWordBytes,
+                       word, lexicons, options, other, other_size);
   }
   if (action <= 0) return -1;
   const int16_t result = ActionToResult(action);
@@ -672,7 +705,7 @@ namespace {
 // that VELT_CheckWord's own buffer and cursor become constants in its copy.
 [[gnu::always_inline]] inline int16_t WalkText(
     const char* text, Lexicon** lexicons, uint32_t options, int32_t* cursor,
-    char* word, int32_t word_size, char* other, int32_t other_size,
+    char* word, int32_t word_size, bool padded, char* other, int32_t other_size,
     CheckBudget* budget) {
   if (other_size < 1) other = nullptr;
   if (*cursor < 0) return VELT_RESULT_END_OF_BLOCK;
@@ -702,7 +735,7 @@ namespace {
     int16_t r = -1;
     const bool plain = IsPlainWord(shape, length, options);
     if (plain) {
-      r = CheckPlainKnown(word, length, shape, lexicons, options, other,
+      r = CheckPlainKnown(word, length, padded, shape, lexicons, options, other,
                           other_size, echo != nullptr);
     }
     // A look-up may have written the other word: the full check then
@@ -736,6 +769,8 @@ namespace {
                              : NextWordPos(text, *cursor);
     if (next < 0) return VELT_RESULT_END_OF_BLOCK;
     *cursor = next;
+    // A shorter word must not leave this one's bytes in the padding.
+    if (padded) std::memset(word, 0, kPaddedWordBytes);
     length = ScanWord(text, next, word, word_size, &start, &shape, echo);
     if (length < 0) return VELT_RESULT_END_OF_BLOCK;
   }
@@ -747,21 +782,25 @@ int16_t CheckText(const char* text, Lexicon** lexicons, uint32_t options,
                   int32_t* cursor, char* word, int32_t word_size, char* other,
                   int32_t other_size, CheckBudget* budget) {
   char own_word[kWordSize];
+  bool padded = false;
   if (word == nullptr || word_size < 1) {
+    std::memset(own_word, 0, sizeof own_word);
     word = own_word;
     word_size = kWordSize;
+    padded = true;
   }
   if (text == nullptr) return VELT_RESULT_END_OF_BLOCK;
-  return WalkText(text, lexicons, options, cursor, word, word_size, other,
-                  other_size, budget);
+  return WalkText(text, lexicons, options, cursor, word, word_size, padded,
+                  other, other_size, budget);
 }
 
 int16_t CheckWordText(const char* text, Lexicon** lexicons, uint32_t options,
                       char* other, int32_t other_size, CheckBudget* budget) {
-  char word[kWordSize];
+  // Zero, as the padding of the first word scanned into it.
+  char word[kWordSize] = {};
   int32_t cursor = 0;
-  return WalkText(text, lexicons, options, &cursor, word, kWordSize, other,
-                  other_size, budget);
+  return WalkText(text, lexicons, options, &cursor, word, kWordSize, true,
+                  other, other_size, budget);
 }
 
 }  // namespace velt
