@@ -425,8 +425,9 @@ inline FindCache* CacheOf(CmpLex* lex) {
                                                 CacheProbe* probe) {
   FindCache* cache = CacheOf(lex);
   if (cache == nullptr) return;
-  uint64_t* want = probe->wanted.lanes;
-  std::memcpy(want, padded, sizeof probe->wanted.lanes);
+  // Built in locals, so that a hit keeps the key in registers.
+  uint64_t want[4];
+  std::memcpy(want, padded, sizeof want);
   want[3] |= (static_cast<uint64_t>(length) << LaneShift(kLengthByte - 24)) |
              (static_cast<uint64_t>(case_sensitive ? kCacheCaseSensitive : 0)
               << LaneShift(kCaseByte - 24));
@@ -437,6 +438,7 @@ inline FindCache* CacheOf(CmpLex* lex) {
   hash *= 0xBF58476D1CE4E5B9ull;
   const uint32_t index = static_cast<uint32_t>(hash >> (64 - kFindCacheBits));
   FindCacheSlot* slot = &cache->slots[index];
+  std::memcpy(probe->wanted.lanes, want, sizeof want);
   probe->slot = slot;
   probe->seq = &cache->seqs[index];
   const uint32_t before = probe->seq->load(std::memory_order_acquire);

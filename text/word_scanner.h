@@ -4,6 +4,7 @@
 #define VELT_TEXT_WORD_SCANNER_H_
 
 #include <cstdint>
+#include <type_traits>
 
 #include "text/char_class.h"
 
@@ -51,34 +52,42 @@ inline const char* SkipToWordStart(const char* p) {
     return 0;
   }
   const int32_t limit = size - 1;
-  int32_t n = 0;
   shape->first = FactsOf(*p);
-  if (echo != nullptr) echo[n] = *p;
-  word[n++] = *p++;
   uint16_t any = 0;
   uint16_t all = 0xFFFF;
   bool dotted = false;
-  while (n < limit) {
-    const char c = *p;
-    const uint16_t f = FactsOf(c);
-    if ((f & WF_IN_WORD) == 0) {
-      // The NUL has no bits and ends the word here too.
-      if ((f & (WF_DOT | WF_HYPHEN)) == 0) break;
-      if ((FactsOf(p[-1]) & WF_IN_WORD) == 0 ||
-          (FactsOf(p[1]) & WF_IN_WORD) == 0) {
-        break;
+  int32_t n = 1;
+  // One loop with the second copy and one without, so that a scan into
+  // one buffer pays nothing for the other.
+  const auto scan = [&](auto with_echo) {
+    if constexpr (decltype(with_echo)::value) echo[0] = p[0];
+    word[0] = p[0];
+    for (; n < limit; ++n) {
+      const char c = p[n];
+      const uint16_t f = FactsOf(c);
+      if ((f & WF_IN_WORD) == 0) {
+        // The NUL has no bits and ends the word here too.
+        if ((f & (WF_DOT | WF_HYPHEN)) == 0) break;
+        if ((FactsOf(p[n - 1]) & WF_IN_WORD) == 0 ||
+            (FactsOf(p[n + 1]) & WF_IN_WORD) == 0) {
+          break;
+        }
+        if (c == '.') dotted = true;
       }
-      if (c == '.') dotted = true;
+      any |= f;
+      all &= f;
+      if constexpr (decltype(with_echo)::value) echo[n] = c;
+      word[n] = c;
     }
-    any |= f;
-    all &= f;
-    if (echo != nullptr) echo[n] = c;
-    word[n++] = c;
-    ++p;
+  };
+  if (echo != nullptr) {
+    scan(std::true_type{});
+  } else {
+    scan(std::false_type{});
   }
   // Abbreviations such as e.g. and U.S.A. keep their final period; an
   // ordinary word never takes in the full stop after it.
-  if (dotted && *p == '.' && n < limit) {
+  if (dotted && p[n] == '.' && n < limit) {
     any |= FactsOf('.');
     all &= FactsOf('.');
     if (echo != nullptr) echo[n] = '.';
