@@ -110,6 +110,15 @@ class CmpLexTest : public ::testing::Test {
     Compressor_Discard(state);
   }
 
+  // Compresses words into lex_, and opens them again with a budget as
+  // *reference, whose look-ups are never cached.
+  void OpenWithReference(const std::vector<std::string>& words,
+                         CmpLex** reference) {
+    Compress(words, {"ing", "s", "ed", "es"});
+    ASSERT_EQ(CmpLex_Open(path_.c_str(), 0, &lex_), 0);
+    ASSERT_EQ(CmpLex_Open(path_.c_str(), 1 << 20, reference), 0);
+  }
+
   ScratchDir dir_;
   std::string path_ = dir_.Path("lex.clx");
   CmpLex* lex_ = nullptr;
@@ -472,10 +481,8 @@ TEST_F(CmpLexTest, SegmentLoadFailureIsNotFoundAndEndsTheSearch) {
 // a lexicon with a budget never uses it, so its answers are the reference.
 TEST_F(CmpLexTest, RepeatedLookupsAnswerAsTheFirstOne) {
   const std::vector<std::string> words = SampleWords();
-  Compress(words, {"ing", "s", "ed", "es"});
-  ASSERT_EQ(CmpLex_Open(path_.c_str(), 0, &lex_), 0);
   CmpLex* reference = nullptr;
-  ASSERT_EQ(CmpLex_Open(path_.c_str(), 1 << 20, &reference), 0);
+  ASSERT_NO_FATAL_FAILURE(OpenWithReference(words, &reference));
   std::vector<std::string> queries;
   for (const std::string& w : words) {
     std::string upper = w;
@@ -499,6 +506,50 @@ TEST_F(CmpLexTest, RepeatedLookupsAnswerAsTheFirstOne) {
   EXPECT_GT(found, 0);
   EXPECT_NE(lex_->cache, nullptr);
   EXPECT_EQ(reference->cache, nullptr);
+  CmpLex_Close(reference);
+}
+
+// The checker's look-up by lanes and the ordinary one share the cache: in
+// any order, either answers as an uncached lexicon does, and bytes left
+// after the word's NUL (which break the padding's contract) cost a miss,
+// never a wrong answer.
+TEST_F(CmpLexTest, PaddedLookUpsAnswerAsWholeOnes) {
+  const std::vector<std::string> words = SampleWords();
+  CmpLex* reference = nullptr;
+  ASSERT_NO_FATAL_FAILURE(OpenWithReference(words, &reference));
+  std::vector<std::string> queries;
+  for (const std::string& w : words) {
+    for (const std::string& q :
+         {w, w + "s", w.substr(0, w.size() - 1),
+          std::string(1, ToUpper(w[0])) + w.substr(1), w + std::string(22, 'z'),
+          w + std::string(40, 'z')}) {
+      for (int repeat = 0; repeat < 3; ++repeat) queries.push_back(q);
+    }
+  }
+  for (int n = 26; n <= 32; ++n) queries.push_back(std::string(n, 'x'));
+  std::shuffle(queries.begin(), queries.end(), std::mt19937(5));
+  struct Way {
+    bool padded;
+    char after_nul;  // what the buffer holds after the word's NUL
+  } const kWays[] = {{false, 0}, {true, 0}, {true, 's'}};
+  int padded_found = 0;
+  for (size_t i = 0; i < queries.size(); ++i) {
+    const std::string& q = queries[i];
+    const Way& way = kWays[i % 3];
+    std::string buffer(q.size() + 1 + kPaddedWordBytes, way.after_nul);
+    std::memcpy(buffer.data(), q.c_str(), q.size() + 1);
+    for (bool exact : {true, false}) {
+      const int16_t answer =
+          way.padded ? CmpLex_FindPadded(lex_, buffer.data(),
+                                         static_cast<int32_t>(q.size()), exact)
+                     : Find(lex_, q, exact);
+      ASSERT_EQ(answer, Find(reference, q, exact))
+          << q << " exact " << exact << " padded " << way.padded << " after "
+          << static_cast<int>(way.after_nul);
+      padded_found += way.padded && answer == kActionIgnore;
+    }
+  }
+  EXPECT_GT(padded_found, 0);
   CmpLex_Close(reference);
 }
 
