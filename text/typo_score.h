@@ -39,6 +39,10 @@ struct TypoTrail {
     int16_t lastRead;  // the last candidate byte looked at so far
   };
   int32_t count = 0;  // 0: nothing to start from
+  // The last walk gave up before its end, right after steps[count - 1]
+  // (before any step when count is 0): then every candidate that shares the
+  // bytes those steps read reaches the same state.
+  bool stopped = false;
   Step steps[kMaxSteps];
 };
 
@@ -50,6 +54,18 @@ struct TypoTrail {
 int16_t TypoScoreAfter(const char* word, int32_t word_length,
                        const char* candidate, int32_t candidate_length,
                        int32_t floor, int32_t shared, TypoTrail* trail);
+
+// Where TypoScore's walk of word against any candidate that begins with the
+// prefix_length bytes of prefix stands after the steps that read only those
+// bytes (prefix need not end there; no byte after them is read).
+struct TypoState {
+  int32_t wordOffset;
+  int32_t candidateOffset;
+  int32_t sum;
+  int32_t n;
+};
+void TypoScorePrefix(const char* word, const char* prefix,
+                     int32_t prefix_length, TypoState* out);
 
 }  // namespace velt
 
