@@ -463,13 +463,21 @@ TEST(BoundedTypoScoreTest, SegmentAndRunBoundsNeverPassOverAWordAboveTheFloor) {
         ++runs;
         ASSERT_GE(run.end - run.first, kMinRunWords);
         const std::string& first = seg_words[static_cast<size_t>(run.first)];
-        TypoState at;
+        TypoState at = {0, 0, 0, 0};
         TypoScorePrefix(typo.c_str(), first.c_str(), run.prefixLength, &at);
+        // Going on from the key's state reaches the same state.
+        TypoState resumed = start;
+        TypoScorePrefix(typo.c_str(), first.c_str(), run.prefixLength,
+                        &resumed);
+        ASSERT_EQ(
+            std::make_tuple(resumed.wordOffset, resumed.candidateOffset,
+                            resumed.sum, resumed.n),
+            std::make_tuple(at.wordOffset, at.candidateOffset, at.sum, at.n));
         for (int32_t w = run.first; w < run.end; ++w) {
           const std::string& cand = seg_words[static_cast<size_t>(w)];
           ASSERT_EQ(
               cand.compare(0, run.prefixLength, first, 0, run.prefixLength), 0);
-          TypoState same;
+          TypoState same = {0, 0, 0, 0};
           TypoScorePrefix(typo.c_str(), cand.c_str(), run.prefixLength, &same);
           ASSERT_EQ(
               std::make_tuple(same.wordOffset, same.candidateOffset, same.sum,

@@ -313,19 +313,10 @@ struct GaveUp {
 };
 
 GaveUp WhereItGaveUp(const TypoTrail& trail) {
-  GaveUp at = {0, 0, 0, 0, 0};
-  for (int32_t i = 0; i < trail.count; ++i) {
-    const TypoTrail::Step& step = trail.steps[i];
-    if (step.lastRead + 1 > at.read) at.read = step.lastRead + 1;
-  }
-  if (trail.count > 0) {
-    const TypoTrail::Step& step = trail.steps[trail.count - 1];
-    at.wordOffset = step.wordOffset;
-    at.candidateOffset = step.candidateOffset;
-    at.sum = step.sum;
-    at.n = step.n;
-  }
-  return at;
+  if (trail.count == 0) return GaveUp{0, 0, 0, 0, 0};
+  const TypoTrail::Step& step = trail.steps[trail.count - 1];
+  return GaveUp{step.readUpTo + 1, step.wordOffset, step.candidateOffset,
+                step.sum, step.n};
 }
 
 // TypoScoreAbove's early exit for that state and a candidate of length.
@@ -352,6 +343,8 @@ void SuggestIndex_OfferTable(const WordTable& table, WordRests* word,
   const char* candidate = table.text;
   int32_t floor = sink->floor;  // changes only with an add
   int32_t next_run = 0;
+  TypoState key_start;
+  bool have_key_start = false;
   for (int32_t i = 0; i < table.count; ++i) {
     const int32_t length = table.lengths[i];
     const int32_t shared = table.shared[i];
@@ -360,7 +353,13 @@ void SuggestIndex_OfferTable(const WordTable& table, WordRests* word,
     if (next_run < table.runCount && table.runs[next_run].first == i) {
       const WordRun& run = table.runs[next_run++];
       if (floor >= 40) {
-        TypoState start;
+        if (!have_key_start) {
+          key_start = TypoState{0, 0, 0, 0};
+          TypoScorePrefix(word->text(), candidate, kClxKeySize, &key_start);
+          have_key_start = true;
+        }
+        // The run's words begin with the key, so the walk goes on from there.
+        TypoState start = key_start;
         TypoScorePrefix(word->text(), candidate, run.prefixLength, &start);
         const uint64_t mask = start.candidateOffset < run.prefixLength
                                   ? run.wordsMask
@@ -397,6 +396,7 @@ void SuggestIndex_OfferTable(const WordTable& table, WordRests* word,
 
 void SuggestIndex_KeyStart(const char* word, int32_t /*word_length*/,
                            const uint8_t* key, KeyStart* out) {
+  *out = KeyStart{0, 0, 0, 0};
   TypoScorePrefix(word, reinterpret_cast<const char*>(key), kClxKeySize, out);
 }
 

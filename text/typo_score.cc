@@ -87,15 +87,20 @@ template <bool kBounded, bool kTrail, bool kPrefix = false>
 inline int16_t Score(const uint8_t* w, const uint8_t* w_end, const uint8_t* c,
                      const uint8_t* c_end, int32_t floor, int32_t shared,
                      TypoTrail* trail, TypoState* state = nullptr) {
-  if (kPrefix) *state = TypoState{0, 0, 0, 0};
   if (*w == 0) return 0;
   const uint8_t* const word = w;
   const uint8_t* const candidate = c;
   int32_t sum = 0;
   int32_t n = 0;
+  if (kPrefix) {
+    w += state->wordOffset;
+    c += state->candidateOffset;
+    sum = state->sum;
+    n = state->n;
+  }
   if (kTrail) {
     int32_t kept = 0;
-    while (kept < trail->count && trail->steps[kept].lastRead < shared) {
+    while (kept < trail->count && trail->steps[kept].readUpTo < shared) {
       ++kept;
     }
     trail->count = kept;
@@ -115,7 +120,10 @@ inline int16_t Score(const uint8_t* w, const uint8_t* w_end, const uint8_t* c,
   };
   auto record = [&](int32_t last_read) {
     if (!kTrail || trail->count >= TypoTrail::kMaxSteps) return;
+    const int32_t before =
+        trail->count > 0 ? trail->steps[trail->count - 1].readUpTo : -1;
     TypoTrail::Step& at = trail->steps[trail->count++];
+    at.readUpTo = static_cast<int16_t>(last_read > before ? last_read : before);
     at.wordOffset = static_cast<int16_t>(w - word);
     at.candidateOffset = static_cast<int16_t>(c - candidate);
     at.sum = static_cast<int16_t>(sum);
@@ -228,11 +236,11 @@ int16_t TypoScoreAfter(const char* word, int32_t word_length,
 }
 
 void TypoScorePrefix(const char* word, const char* prefix,
-                     int32_t prefix_length, TypoState* out) {
+                     int32_t prefix_length, TypoState* state) {
   const uint8_t* w = reinterpret_cast<const uint8_t*>(word);
   const uint8_t* c = reinterpret_cast<const uint8_t*>(prefix);
   Score<false, false, true>(w, nullptr, c, c + prefix_length, 0, 0, nullptr,
-                            out);
+                            state);
 }
 
 }  // namespace velt

@@ -36,7 +36,8 @@ struct TypoTrail {
     int16_t candidateOffset;
     int16_t sum;
     int16_t n;
-    int16_t lastRead;  // the last candidate byte looked at so far
+    int16_t lastRead;  // the last candidate byte this step looked at
+    int16_t readUpTo;  // the last one this step or any before it looked at
   };
   int32_t count = 0;  // 0: nothing to start from
   // The last walk gave up before its end, right after steps[count - 1]
@@ -57,7 +58,9 @@ int16_t TypoScoreAfter(const char* word, int32_t word_length,
 
 // Where TypoScore's walk of word against any candidate that begins with the
 // prefix_length bytes of prefix stands after the steps that read only those
-// bytes (prefix need not end there; no byte after them is read).
+// bytes (prefix need not end there; no byte after them is read). The walk
+// goes on from *state: {0, 0, 0, 0}, or such a state for a shorter
+// beginning of prefix.
 struct TypoState {
   int32_t wordOffset;
   int32_t candidateOffset;
@@ -65,7 +68,7 @@ struct TypoState {
   int32_t n;
 };
 void TypoScorePrefix(const char* word, const char* prefix,
-                     int32_t prefix_length, TypoState* out);
+                     int32_t prefix_length, TypoState* state);
 
 }  // namespace velt
 
