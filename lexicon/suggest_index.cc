@@ -278,16 +278,6 @@ void SuggestIndex_KeyCredits(const char* prefix, int32_t prefix_length,
   }
 }
 
-int32_t SuggestIndex_KeyScore(const KeyCredits& credits, const uint8_t* key) {
-  if (!credits.usable ||
-      (credits.seen[key[0]] | credits.seen[key[1]] | credits.seen[key[2]])) {
-    return -1;
-  }
-  const int32_t sum = credits.credit[0][key[0]] + credits.credit[1][key[1]] +
-                      credits.credit[2][key[2]];
-  return sum <= 0 ? 0 : sum / kClxKeySize;
-}
-
 bool SuggestIndex_MayEnter(const WordLetters& word, uint64_t mask,
                            int32_t length, int32_t floor) {
   return MayEnter(word, mask, length, floor);
@@ -331,7 +321,7 @@ inline bool StillHopeless(const GaveUp& at, int32_t word_length, int32_t length,
 }  // namespace
 
 void SuggestIndex_OfferTable(const WordTable& table, WordRests* word,
-                             TableSink* sink) {
+                             const TypoState& key_start, TableSink* sink) {
   const int32_t word_length = word->length();
   const WordLetters& letters = word->whole();
   // The trail resumes the walk over the bytes a word shares with the one it
@@ -342,9 +332,8 @@ void SuggestIndex_OfferTable(const WordTable& table, WordRests* word,
   int32_t since_gave_up = 0;  // least shared count since that word
   const char* candidate = table.text;
   int32_t floor = sink->floor;  // changes only with an add
+  const uint8_t* needs = word->Needs(floor);
   int32_t next_run = 0;
-  TypoState key_start;
-  bool have_key_start = false;
   for (int32_t i = 0; i < table.count; ++i) {
     const int32_t length = table.lengths[i];
     const int32_t shared = table.shared[i];
@@ -353,11 +342,6 @@ void SuggestIndex_OfferTable(const WordTable& table, WordRests* word,
     if (next_run < table.runCount && table.runs[next_run].first == i) {
       const WordRun& run = table.runs[next_run++];
       if (floor >= 40) {
-        if (!have_key_start) {
-          key_start = TypoState{0, 0, 0, 0};
-          TypoScorePrefix(word->text(), candidate, kClxKeySize, &key_start);
-          have_key_start = true;
-        }
         // The run's words begin with the key, so the walk goes on from there.
         TypoState start = key_start;
         TypoScorePrefix(word->text(), candidate, run.prefixLength, &start);
@@ -379,7 +363,10 @@ void SuggestIndex_OfferTable(const WordTable& table, WordRests* word,
       candidate += length + 1;
       continue;
     }
-    if (MayEnter(letters, table.masks[i], length, floor)) {
+    const uint8_t need = needs[length];
+    if (need != WordRests::kNever &&
+        (need == 0 ||
+         BitCount(letters.mask & table.masks[i]) + letters.beyondTwo >= need)) {
       const int16_t score = TypoScoreAfter(word->text(), word_length, candidate,
                                            length, floor, since_scored, &trail);
       since_scored = kWordSize;
@@ -387,7 +374,10 @@ void SuggestIndex_OfferTable(const WordTable& table, WordRests* word,
         gave_up = WhereItGaveUp(trail);
         since_gave_up = kWordSize;
       }
-      if (score >= 1) floor = sink->add(sink->context, candidate, score, i);
+      if (score >= 1) {
+        floor = sink->add(sink->context, candidate, score, i);
+        needs = word->Needs(floor);
+      }
     }
     candidate += length + 1;
   }
@@ -437,6 +427,21 @@ bool SuggestIndex_TableMayEnter(const WordTable& table, const KeyStart& start,
 WordRests::WordRests(const char* word, int32_t length)
     : text_(word), length_(length) {
   Make(0);
+}
+
+void WordRests::MakeNeeds(int32_t floor) {
+  // MayEnter's test, 40 min(m, shorter) + 10 shorter + 50 longer >=
+  // (floor + 1) longer, solved for m.
+  const int32_t lw = length_;
+  for (int32_t length = 0; length < kWordSize; ++length) {
+    const int32_t shorter = lw < length ? lw : length;
+    const int32_t longer = lw < length ? length : lw;
+    const int32_t lack = (floor + 1) * longer - 10 * shorter - 50 * longer;
+    const int32_t least = lack <= 0 ? 0 : (lack + 39) / 40;
+    needs_[length] =
+        shorter == 0 || least > shorter ? kNever : static_cast<uint8_t>(least);
+  }
+  needs_floor_ = floor;
 }
 
 void WordRests::Make(int32_t offset) {

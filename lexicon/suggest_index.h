@@ -47,7 +47,17 @@ void SuggestIndex_KeyCredits(const char* prefix, int32_t prefix_length,
                              KeyCredits* out);
 // TypoScore(prefix, key) for a key of three bytes, or -1 when the key
 // shares a class with the prefix and takes the full walk.
-int32_t SuggestIndex_KeyScore(const KeyCredits& credits, const uint8_t* key);
+// Inline: the search asks it of every key.
+inline int32_t SuggestIndex_KeyScore(const KeyCredits& credits,
+                                     const uint8_t* key) {
+  if (!credits.usable ||
+      (credits.seen[key[0]] | credits.seen[key[1]] | credits.seen[key[2]])) {
+    return -1;
+  }
+  const int32_t sum = credits.credit[0][key[0]] + credits.credit[1][key[1]] +
+                      credits.credit[2][key[2]];
+  return sum <= 0 ? 0 : sum / kClxKeySize;
+}
 
 // The word being corrected, with its letters from each offset on, made as
 // the bounds ask for them.
@@ -61,13 +71,24 @@ class WordRests {
     if (!have_[offset]) Make(offset);
     return rests_[offset];
   }
+  // For each candidate length, the classes a candidate must share with the
+  // word to pass the letter bound at floor (kNever: none can), so that the
+  // bound is one look-up and, only where it decides, a bit count.
+  static constexpr uint8_t kNever = 255;
+  const uint8_t* Needs(int32_t floor) {
+    if (floor != needs_floor_) MakeNeeds(floor);
+    return needs_;
+  }
 
  private:
   void Make(int32_t offset);
+  void MakeNeeds(int32_t floor);
   const char* text_;
   int32_t length_;
   WordLetters rests_[kWordSize];
   bool have_[kWordSize] = {};
+  int32_t needs_floor_ = -1;
+  uint8_t needs_[kWordSize];
 };
 
 // Words that share their first four bytes and more (the longest such prefix
@@ -123,8 +144,9 @@ struct TableSink {
 
 // Offers the table's words in order as the plain typographical walk over the
 // segment does, passing over those that cannot score above the sink's floor.
+// key_start is SuggestIndex_KeyStart's for the table's key.
 void SuggestIndex_OfferTable(const WordTable& table, WordRests* word,
-                             TableSink* sink);
+                             const TypoState& key_start, TableSink* sink);
 
 // Where TypoScore's walk of the word against any candidate that begins with
 // a segment's three-byte key stands after the steps that read only the key.

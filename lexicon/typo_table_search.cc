@@ -140,13 +140,12 @@ int32_t AddToList(void* context, const char* word, int16_t score,
 }
 
 // Whether a word of the table could score above floor.
+// *start is where the walk stands after the key, which the runs go on from.
 bool TableMayEnter(const WordTable& table, const uint8_t* key, WordRests* word,
-                   int32_t floor) {
-  if (floor < 40) return true;  // the bounds hold only above 40
-  KeyStart start;
-  SuggestIndex_KeyStart(word->text(), word->length(), key, &start);
-  return SuggestIndex_TableMayEnter(table, start, word->From(start.wordOffset),
-                                    floor);
+                   int32_t floor, KeyStart* start) {
+  SuggestIndex_KeyStart(word->text(), word->length(), key, start);
+  return SuggestIndex_TableMayEnter(table, *start,
+                                    word->From(start->wordOffset), floor);
 }
 
 void KeyText(const uint8_t* key, char* text) {
@@ -183,9 +182,8 @@ int32_t PassingKeys(const CmpLex* lex, const char* word, int16_t depth,
     if (score < 0) {
       char key_text[kClxKeySize + 1];
       KeyText(key, key_text);
-      // Below the threshold the score serves only the order of the visits.
-      score = TypoScoreAbove(prefix, prefix_length, key_text, kClxKeySize,
-                             threshold > 0 ? threshold - 1 : 49);
+      // Three bytes each: the plain walk costs less than the bounded one.
+      score = TypoScore(prefix, key_text);
     }
     if (threshold > 0 && score < threshold) continue;
     visits[count++] =
@@ -248,9 +246,10 @@ void OfferInOrder(CmpLex* lex, const Visit* visits, int32_t count,
                           word->length(), TypoScore, list);
       continue;
     }
-    if (!TableMayEnter(*at.table, key, word, floor)) continue;
+    KeyStart start;
+    if (!TableMayEnter(*at.table, key, word, floor, &start)) continue;
     TableSink sink = {floor, AddToList, list};
-    SuggestIndex_OfferTable(*at.table, word, &sink);
+    SuggestIndex_OfferTable(*at.table, word, start, &sink);
   }
 }
 
@@ -277,10 +276,11 @@ void OfferBestFirst(const CmpLex* lex, const Visit* visits, int32_t count,
       continue;
     }
     if (at.kind != VisitKind::kSegment) continue;
-    if (!TableMayEnter(*at.table, key, word, floor)) continue;
+    KeyStart start;
+    if (!TableMayEnter(*at.table, key, word, floor, &start)) continue;
     BestSink best_sink = {best, v};
     TableSink sink = {floor, AddToBest, &best_sink};
-    SuggestIndex_OfferTable(*at.table, word, &sink);
+    SuggestIndex_OfferTable(*at.table, word, start, &sink);
   }
 }
 
