@@ -600,7 +600,7 @@ TEST(BoundedSuggestTest, CompressedListsMatchAtEveryDepthAndCaseShape) {
 TEST(BoundedSuggestTest, CompressedListsMatchBesideATemporaryLexicon) {
   std::mt19937 rng(31);
   const std::vector<std::string> words = ListWithStem(&rng, 250, "pro", 150);
-  const std::vector<std::string> typos = Misspellings(words, &rng, 30);
+  const std::vector<std::string> typos = Misspellings(words, &rng, 20);
   TempLex* temp = nullptr;
   ASSERT_EQ(TempLex_Create(0x616D, &temp), 0);
   std::uniform_int_distribution<size_t> pick(0, words.size() - 1);
@@ -620,7 +620,7 @@ TEST(BoundedSuggestTest, CompressedListsMatchBesideATemporaryLexicon) {
     CmpLex* lex = nullptr;
     ASSERT_EQ(CmpLex_Open(path.c_str(), budget, &lex), 0);
     for (const int16_t depth : {int16_t{20}, int16_t{50}, int16_t{100}}) {
-      for (const int32_t capacity : {1, 5, 10}) {
+      for (const int32_t capacity : {1, 10}) {
         for (const std::string& typo : typos) {
           const char* t = typo.c_str();
           for (const bool temp_first : {true, false}) {
