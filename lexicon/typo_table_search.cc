@@ -140,9 +140,17 @@ int32_t AddToList(void* context, const char* word, int16_t score,
 }
 
 // Whether a word of the table could score above floor.
+constexpr int32_t kSmallTable = kMinRunWords;
+
 // *start is where the walk stands after the key, which the runs go on from.
+// A table too small to hold a run is walked without the test, which would
+// cost about as much as its words' own tests.
 bool TableMayEnter(const WordTable& table, const uint8_t* key, WordRests* word,
                    int32_t floor, KeyStart* start) {
+  if (table.count < kSmallTable) {
+    *start = KeyStart{0, 0, 0, 0};  // no run to go on from it
+    return table.count > 0;
+  }
   SuggestIndex_KeyStart(word->text(), word->length(), key, start);
   return SuggestIndex_TableMayEnter(table, *start,
                                     word->From(start->wordOffset), floor);
@@ -164,12 +172,10 @@ int32_t PassingKeys(const CmpLex* lex, const char* word, int16_t depth,
   }
   prefix[prefix_length] = '\0';
   const int32_t threshold = 100 - depth;
+  // Every key passes a threshold of 0 or less, but its score still orders
+  // the visits.
   KeyCredits credits;
-  if (threshold > 0) {
-    SuggestIndex_KeyCredits(prefix, prefix_length, &credits);
-  } else {
-    credits.usable = false;  // every key passes
-  }
+  SuggestIndex_KeyCredits(prefix, prefix_length, &credits);
   int32_t count = 0;
   for (int32_t i = 0; i < lex->count; ++i) {
     const uint8_t* key = lex->directory.raw + i * kClxDirEntrySize;
