@@ -341,6 +341,14 @@ void SuggestIndex_OfferTable(const WordTable& table, WordRests* word,
     if (shared < since_gave_up) since_gave_up = shared;
     if (next_run < table.runCount && table.runs[next_run].first == i) {
       const WordRun& run = table.runs[next_run++];
+      if (floor >= 40 &&
+          !SuggestIndex_RangeMayEnter(
+              key_start, word->From(key_start.wordOffset), run.wordsMask,
+              run.minLength, run.maxLength, floor)) {
+        i = run.end - 1;
+        candidate = table.text + run.textEnd;
+        continue;
+      }
       if (floor >= 40) {
         // The run's words begin with the key, so the walk goes on from there.
         TypoState start = key_start;
