@@ -8,6 +8,7 @@
 #include <random>
 #include <set>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -405,6 +406,120 @@ void CompressList(const ScratchDir& dir, const std::vector<std::string>& words,
   Compressor_Discard(state);
 }
 
+// Decodes the words of every segment of lex, as the tables hold them.
+std::vector<std::vector<std::string>> SegmentWords(CmpLex* lex) {
+  std::vector<std::vector<std::string>> segments;
+  for (int32_t i = 0; i < lex->count; ++i) {
+    SegmentRecord* seg = lex->directory[i];
+    std::vector<std::string> words;
+    if (seg->key[2] != 0 && loadSeg(lex, seg) == 0) {
+      auto collect = [](const char*, const char* word, void* context) {
+        static_cast<std::vector<std::string>*>(context)->push_back(word);
+        return 1;
+      };
+      CmpLex_ScanSegment(seg, &lex->suffix1, &lex->suffix2, "", collect,
+                         &words);
+    }
+    segments.push_back(words);
+  }
+  return segments;
+}
+
+// The bounds over a whole segment and over a run of words sharing a prefix
+// may only pass over them when none scores above the floor; and the walk's
+// state after a prefix is that of every candidate beginning with it.
+TEST(BoundedTypoScoreTest, SegmentAndRunBoundsNeverPassOverAWordAboveTheFloor) {
+  std::mt19937 rng(29);
+  const std::vector<std::string> words = ListWithStem(&rng, 300, "tra", 150);
+  std::vector<std::string> typos = Misspellings(words, &rng, 60);
+  typos.push_back("traaaaa");
+  typos.push_back("t");
+  ScratchDir dir;
+  std::string path;
+  ASSERT_NO_FATAL_FAILURE(CompressList(dir, words, &path));
+  CmpLex* lex = nullptr;
+  ASSERT_EQ(CmpLex_Open(path.c_str(), 0, &lex), 0);
+  const std::vector<std::vector<std::string>> segments = SegmentWords(lex);
+  int32_t runs = 0;    // runs tested, so that the test sees some
+  int32_t passed = 0;  // segments or runs passed over
+  for (const std::string& typo : typos) {
+    WordRests rests(typo.c_str(), static_cast<int32_t>(typo.size()));
+    for (int32_t i = 0; i < lex->count; ++i) {
+      SegmentRecord* seg = lex->directory[i];
+      if (seg->key[2] == 0) continue;
+      const WordTable* table = SuggestIndex_Table(lex, i, seg);
+      ASSERT_NE(table, nullptr);
+      const std::vector<std::string>& seg_words = segments[i];
+      ASSERT_EQ(table->count, static_cast<int32_t>(seg_words.size()));
+      std::vector<int16_t> scores;
+      for (const std::string& w : seg_words) {
+        scores.push_back(TypoScore(typo.c_str(), w.c_str()));
+      }
+      KeyStart start;
+      SuggestIndex_KeyStart(typo.c_str(), static_cast<int32_t>(typo.size()),
+                            seg->key, &start);
+      for (int32_t k = 0; k < table->runCount; ++k) {
+        const WordRun& run = table->runs[k];
+        ++runs;
+        ASSERT_GE(run.end - run.first, kMinRunWords);
+        const std::string& first = seg_words[static_cast<size_t>(run.first)];
+        TypoState at = {0, 0, 0, 0};
+        TypoScorePrefix(typo.c_str(), first.c_str(), run.prefixLength, &at);
+        // Going on from the key's state reaches the same state.
+        TypoState resumed = start;
+        TypoScorePrefix(typo.c_str(), first.c_str(), run.prefixLength,
+                        &resumed);
+        ASSERT_EQ(
+            std::make_tuple(resumed.wordOffset, resumed.candidateOffset,
+                            resumed.sum, resumed.n),
+            std::make_tuple(at.wordOffset, at.candidateOffset, at.sum, at.n));
+        for (int32_t w = run.first; w < run.end; ++w) {
+          const std::string& cand = seg_words[static_cast<size_t>(w)];
+          ASSERT_EQ(
+              cand.compare(0, run.prefixLength, first, 0, run.prefixLength), 0);
+          TypoState same = {0, 0, 0, 0};
+          TypoScorePrefix(typo.c_str(), cand.c_str(), run.prefixLength, &same);
+          ASSERT_EQ(
+              std::make_tuple(same.wordOffset, same.candidateOffset, same.sum,
+                              same.n),
+              std::make_tuple(at.wordOffset, at.candidateOffset, at.sum, at.n));
+        }
+        const uint64_t mask = at.candidateOffset < run.prefixLength
+                                  ? run.wordsMask
+                                  : run.tailMask;
+        for (int32_t floor = 40; floor <= 100; ++floor) {
+          if (SuggestIndex_RangeMayEnter(at, rests.From(at.wordOffset), mask,
+                                         run.minLength, run.maxLength, floor)) {
+            continue;
+          }
+          ++passed;
+          for (int32_t w = run.first; w < run.end; ++w) {
+            ASSERT_LE(scores[static_cast<size_t>(w)], floor)
+                << "'" << typo << "' against '"
+                << seg_words[static_cast<size_t>(w)] << "' in a run, floor "
+                << floor;
+          }
+        }
+      }
+      for (int32_t floor = 0; floor <= 100; ++floor) {
+        if (SuggestIndex_TableMayEnter(*table, start,
+                                       rests.From(start.wordOffset), floor)) {
+          continue;
+        }
+        ++passed;
+        for (size_t w = 0; w < seg_words.size(); ++w) {
+          ASSERT_LE(scores[w], floor)
+              << "'" << typo << "' against '" << seg_words[w] << "' in segment "
+              << i << ", floor " << floor;
+        }
+      }
+    }
+  }
+  EXPECT_GT(runs, 100);
+  EXPECT_GT(passed, 1000);
+  CmpLex_Close(lex);
+}
+
 // The search's lists against the plain one's: typographical first, then
 // scorer, into the same lists (the second starts from a full list).
 void ExpectPlainLists(CmpLex* lex, const std::string& typo, int16_t depth,
@@ -476,6 +591,63 @@ TEST(BoundedSuggestTest, CompressedListsMatchAtEveryDepthAndCaseShape) {
     }
     CmpLex_Close(lex);
   }
+}
+
+// Beside a temporary lexicon searched before it (the list then holds words
+// already: change entries at 99, words the compressed lexicon also holds)
+// and after it (exclusions take words out of the list again), the lists stay
+// those of the plain searches in the same order.
+TEST(BoundedSuggestTest, CompressedListsMatchBesideATemporaryLexicon) {
+  std::mt19937 rng(31);
+  const std::vector<std::string> words = ListWithStem(&rng, 250, "pro", 150);
+  const std::vector<std::string> typos = Misspellings(words, &rng, 20);
+  TempLex* temp = nullptr;
+  ASSERT_EQ(TempLex_Create(0x616D, &temp), 0);
+  std::uniform_int_distribution<size_t> pick(0, words.size() - 1);
+  for (int i = 0; i < 60; ++i) {
+    ASSERT_EQ(
+        TempLex_Add(temp, words[pick(rng)].c_str(), i % 3 ? 'i' : 'e', nullptr),
+        0);
+  }
+  for (size_t i = 0; i < typos.size(); i += 2) {
+    const std::string other = i % 4 == 0 ? words[pick(rng)] : "zzchanged";
+    ASSERT_EQ(TempLex_Add(temp, typos[i].c_str(), 'c', other.c_str()), 0);
+  }
+  ScratchDir dir;
+  std::string path;
+  ASSERT_NO_FATAL_FAILURE(CompressList(dir, words, &path));
+  for (const int32_t budget : {0, 4096}) {
+    CmpLex* lex = nullptr;
+    ASSERT_EQ(CmpLex_Open(path.c_str(), budget, &lex), 0);
+    for (const int16_t depth : {int16_t{20}, int16_t{50}, int16_t{100}}) {
+      for (const int32_t capacity : {1, 10}) {
+        for (const std::string& typo : typos) {
+          const char* t = typo.c_str();
+          for (const bool temp_first : {true, false}) {
+            SuggestionList fast, plain;
+            ASSERT_EQ(SuggestionList_Init(&fast, capacity), 0);
+            ASSERT_EQ(SuggestionList_Init(&plain, capacity), 0);
+            if (temp_first) {
+              TempLex_Suggest(temp, t, depth, TypoScore, &fast);
+              PlainTempSuggest(temp, t, TypoScore, &plain);
+            }
+            EXPECT_EQ(kCmpLexOps.suggest(lex, t, depth, TypoScore, &fast), 0);
+            PlainCmpSuggest(lex, t, depth, TypoScore, &plain);
+            TempLex_Suggest(temp, t, depth, TypoScore, &fast);
+            PlainTempSuggest(temp, t, TypoScore, &plain);
+            EXPECT_EQ(Contents(fast), Contents(plain))
+                << "'" << typo << "', depth " << depth << ", capacity "
+                << capacity << ", budget " << budget
+                << (temp_first ? ", temporary lexicon first" : "");
+            SuggestionList_Free(&fast);
+            SuggestionList_Free(&plain);
+          }
+        }
+      }
+    }
+    CmpLex_Close(lex);
+  }
+  TempLex_Destroy(temp);
 }
 
 }  // namespace

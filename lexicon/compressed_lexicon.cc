@@ -13,6 +13,7 @@
 #include "lexicon/buf_file.h"
 #include "lexicon/segment_search.h"
 #include "lexicon/suggest_index.h"
+#include "lexicon/typo_table_search.h"
 #include "text/char_class.h"
 #include "text/string_util.h"
 #include "text/typo_score.h"
@@ -611,11 +612,14 @@ void OfferScored(const char* word, int32_t word_length, const char* candidate,
   if (score >= 1) SuggestionList_Add(list, candidate, score);
 }
 
-// Offers every word of a loaded segment, rebuilt as CmpLex_ScanSegment
-// rebuilds them (a damaged entry ends the segment), without a callback per
-// word and with each word's length known to the scorer.
-void OfferSegment(const CmpLex* lex, const SegmentRecord* seg, const char* word,
-                  int32_t word_length, Scorer scorer, SuggestionList* list) {
+}  // namespace
+
+// Rebuilt as CmpLex_ScanSegment rebuilds them (a damaged entry ends the
+// segment), without a callback per word and with each word's length known
+// to the scorer.
+void CmpLex_OfferSegment(const CmpLex* lex, const SegmentRecord* seg,
+                         const char* word, int32_t word_length, Scorer scorer,
+                         SuggestionList* list) {
   char candidate[kWordSize];
   std::memcpy(candidate, seg->key, kClxKeySize);
   int32_t length = kClxKeySize;  // of the previous word
@@ -645,6 +649,8 @@ void OfferSegment(const CmpLex* lex, const SegmentRecord* seg, const char* word,
   }
 }
 
+namespace {
+
 // Whether a segment's key scores at least threshold against the word's
 // first bytes (prefix_length of them). The typographical scorer may stop as
 // soon as the key cannot reach it; it never scores below 0.
@@ -659,13 +665,15 @@ bool KeyIsClose(Scorer scorer, const char* prefix, int32_t prefix_length,
 int16_t CmpSuggest(void* state, const char* word, int16_t depth, Scorer scorer,
                    SuggestionList* list) {
   auto* lex = static_cast<CmpLex*>(state);
+  int16_t rc = 0;
+  if (scorer == TypoScore && CmpLex_TypoSearch(lex, word, depth, list, &rc)) {
+    return rc;
+  }
   const int32_t word_length = static_cast<int32_t>(std::strlen(word));
   char prefix[kClxKeySize + 1];
   Str_CopyN(prefix, sizeof prefix, word, kClxKeySize);
   const int32_t prefix_length = static_cast<int32_t>(std::strlen(prefix));
   const int32_t threshold = 100 - depth;
-  WordLetters letters;
-  SuggestIndex_Letters(word, word_length, &letters);
   // Every key passes a threshold of 0 or less.
   KeyCredits credits;
   if (scorer == TypoScore && threshold > 0) {
@@ -693,16 +701,11 @@ int16_t CmpSuggest(void* state, const char* word, int16_t depth, Scorer scorer,
             : !KeyIsClose(scorer, prefix, prefix_length, key_text, threshold)) {
       continue;
     }
-    const int16_t rc = loadSeg(lex, seg);
+    const int16_t loaded = loadSeg(lex, seg);
     // An empty segment holds no candidate; it does not end the search.
-    if (rc == VELT_ERR_WORD_NOT_FOUND) continue;
-    if (rc < 0) return rc;
-    if (scorer == TypoScore &&
-        SuggestIndex_OfferSegment(lex, i, seg, word, word_length, letters,
-                                  list)) {
-      continue;
-    }
-    OfferSegment(lex, seg, word, word_length, scorer, list);
+    if (loaded == VELT_ERR_WORD_NOT_FOUND) continue;
+    if (loaded < 0) return loaded;
+    CmpLex_OfferSegment(lex, seg, word, word_length, scorer, list);
   }
   return 0;
 }

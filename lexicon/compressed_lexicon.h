@@ -108,6 +108,12 @@ int16_t CmpLex_Close(CmpLex* lex);
 // loadGuard (or is the only thread using the lexicon).
 int16_t loadSeg(CmpLex* lex, SegmentRecord* seg);
 
+// Offers every word of loaded segment seg to list with scorer (the walk
+// over the segment's bytes, which needs no word table).
+void CmpLex_OfferSegment(const CmpLex* lex, const SegmentRecord* seg,
+                         const char* word, int32_t word_length, Scorer scorer,
+                         SuggestionList* list);
+
 // Called for each word of a segment scan: 0 stops the scan as found, a
 // negative value stops it as not found, a positive value goes on.
 using ScanCallback = int (*)(const char* target, const char* word,

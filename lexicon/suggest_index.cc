@@ -12,6 +12,7 @@
 // the two lengths, truncated.
 #include "lexicon/suggest_index.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
@@ -20,16 +21,6 @@
 #include "text/typo_score.h"
 
 namespace velt {
-
-// The word table of one segment: its words as the walk rebuilds them, in
-// order, each NUL-terminated in text.
-struct WordTable {
-  int32_t count;
-  const uint64_t* masks;
-  const uint8_t* shared;  // leading bytes shared with the word before
-  const uint8_t* lengths;
-  const char* text;
-};
 
 // The tables of every segment of one lexicon, made as searches reach them.
 struct SuggestIndex {
@@ -93,26 +84,79 @@ void DecodeWords(const CmpLex* lex, const SegmentRecord* seg, Visit visit) {
   }
 }
 
+// The runs of at least kMinRunWords words that share their first four
+// bytes; their count.
+int32_t FindRuns(const WordTable& table, WordRun* runs) {
+  int32_t count = 0;
+  const char* text = table.text;
+  int32_t first = 0;
+  uint32_t first_text = 0;
+  for (int32_t i = 1; i <= table.count; ++i) {
+    text += table.lengths[i - 1] + 1;
+    if (i < table.count && table.shared[i] > kClxKeySize) continue;
+    const uint32_t end_text = static_cast<uint32_t>(text - table.text);
+    if (i - first >= kMinRunWords) {
+      WordRun& run = runs[count++];
+      run.first = first;
+      run.end = i;
+      run.textEnd = end_text;
+      int32_t prefix = kWordSize;
+      run.minLength = table.lengths[first];
+      run.maxLength = table.lengths[first];
+      run.wordsMask = 0;
+      for (int32_t k = first; k < i; ++k) {
+        if (k > first && table.shared[k] < prefix) prefix = table.shared[k];
+        if (table.lengths[k] < run.minLength) run.minLength = table.lengths[k];
+        if (table.lengths[k] > run.maxLength) run.maxLength = table.lengths[k];
+        run.wordsMask |= table.masks[k];
+      }
+      run.prefixLength = static_cast<uint8_t>(prefix);
+      run.tailMask = 0;
+      const char* word = table.text + first_text;
+      for (int32_t k = first; k < i; ++k) {
+        run.tailMask |= SuggestIndex_Mask(word + run.prefixLength,
+                                          table.lengths[k] - run.prefixLength);
+        word += table.lengths[k] + 1;
+      }
+    }
+    first = i;
+    first_text = end_text;
+  }
+  return count;
+}
+
 // Null when out of memory.
 WordTable* MakeTable(const CmpLex* lex, const SegmentRecord* seg) {
   int32_t count = 0;
   size_t text_bytes = 0;
-  DecodeWords(lex, seg, [&](const char*, int32_t length, int32_t) {
+  size_t run_count = 0;
+  int32_t run_words = 0;
+  DecodeWords(lex, seg, [&](const char*, int32_t length, int32_t shared) {
     ++count;
     text_bytes += static_cast<size_t>(length) + 1;
+    if (shared <= kClxKeySize) run_words = 0;
+    if (++run_words == kMinRunWords) ++run_count;
   });
   const size_t n = static_cast<size_t>(count);
-  // One block: the header, the masks (kept 8-byte aligned), the shared
-  // counts, the lengths, the text.
-  auto* block = static_cast<uint8_t*>(
-      std::malloc(sizeof(WordTable) + 8 * n + 2 * n + text_bytes));
+  const size_t most_runs = run_count;
+  // One block: the header, the runs and the masks (both kept 8-byte
+  // aligned), the shared counts, the lengths, the text.
+  static_assert(sizeof(WordTable) % 8 == 0 && sizeof(WordRun) % 8 == 0);
+  auto* block = static_cast<uint8_t*>(std::malloc(sizeof(WordTable) +
+                                                  sizeof(WordRun) * most_runs +
+                                                  8 * n + 2 * n + text_bytes));
   if (block == nullptr) return nullptr;
   auto* table = reinterpret_cast<WordTable*>(block);
-  auto* masks = reinterpret_cast<uint64_t*>(block + sizeof(WordTable));
+  auto* runs = reinterpret_cast<WordRun*>(block + sizeof(WordTable));
+  auto* masks = reinterpret_cast<uint64_t*>(runs + most_runs);
   auto* shared = reinterpret_cast<uint8_t*>(masks + n);
   uint8_t* lengths = shared + n;
   auto* text = reinterpret_cast<char*>(lengths + n);
   table->count = count;
+  table->minLength = 0;
+  table->maxLength = 0;
+  table->wordsMask = 0;
+  table->tailMask = 0;
   table->masks = masks;
   table->shared = shared;
   table->lengths = lengths;
@@ -122,11 +166,21 @@ WordTable* MakeTable(const CmpLex* lex, const SegmentRecord* seg) {
     int32_t counts[kLetterClasses];
     CountClasses(word, length, counts);
     masks[i] = MaskOf(counts);
+    table->wordsMask |= masks[i];
+    table->tailMask |=
+        SuggestIndex_Mask(word + kClxKeySize, length - kClxKeySize);
+    const auto length_byte = static_cast<uint8_t>(length);
+    if (i == 0 || length_byte < table->minLength) {
+      table->minLength = length_byte;
+    }
+    if (length_byte > table->maxLength) table->maxLength = length_byte;
     shared[i] = static_cast<uint8_t>(same);
     lengths[i++] = static_cast<uint8_t>(length);
     std::memcpy(text, word, static_cast<size_t>(length) + 1);
     text += length + 1;
   });
+  table->runs = runs;
+  table->runCount = FindRuns(*table, runs);
   return table;
 }
 
@@ -224,49 +278,183 @@ void SuggestIndex_KeyCredits(const char* prefix, int32_t prefix_length,
   }
 }
 
-int32_t SuggestIndex_KeyScore(const KeyCredits& credits, const uint8_t* key) {
-  if (!credits.usable ||
-      (credits.seen[key[0]] | credits.seen[key[1]] | credits.seen[key[2]])) {
-    return -1;
-  }
-  const int32_t sum = credits.credit[0][key[0]] + credits.credit[1][key[1]] +
-                      credits.credit[2][key[2]];
-  return sum <= 0 ? 0 : sum / kClxKeySize;
-}
-
 bool SuggestIndex_MayEnter(const WordLetters& word, uint64_t mask,
                            int32_t length, int32_t floor) {
   return MayEnter(word, mask, length, floor);
 }
 
-bool SuggestIndex_OfferSegment(CmpLex* lex, int32_t index,
-                               const SegmentRecord* seg, const char* word,
-                               int32_t word_length, const WordLetters& letters,
-                               SuggestionList* list) {
-  if (lex->budget > 0) return false;
-  const WordTable* table = TableOf(lex, index, seg);
-  if (table == nullptr) return false;
+const WordTable* SuggestIndex_Table(CmpLex* lex, int32_t index,
+                                    const SegmentRecord* seg) {
+  if (lex->budget > 0) return nullptr;
+  return TableOf(lex, index, seg);
+}
+
+namespace {
+
+// Where a walk that gave up stood, and how many leading candidate bytes it
+// read to get there: a candidate that shares them reaches the same state,
+// and it gives up there too unless its length lets the bytes left lift it.
+struct GaveUp {
+  int32_t read;  // -1: none to go by
+  int32_t wordOffset;
+  int32_t candidateOffset;
+  int32_t sum;
+  int32_t n;
+};
+
+GaveUp WhereItGaveUp(const TypoTrail& trail) {
+  if (trail.count == 0) return GaveUp{0, 0, 0, 0, 0};
+  const TypoTrail::Step& step = trail.steps[trail.count - 1];
+  return GaveUp{step.readUpTo + 1, step.wordOffset, step.candidateOffset,
+                step.sum, step.n};
+}
+
+// TypoScoreAbove's early exit for that state and a candidate of length.
+inline bool StillHopeless(const GaveUp& at, int32_t word_length, int32_t length,
+                          int32_t floor) {
+  const int32_t rw = word_length - at.wordOffset;
+  const int32_t rc = length - at.candidateOffset;
+  return at.sum + 50 * (rw + rc) <
+         (int64_t{floor} + 1) * (at.n + (rw > rc ? rw : rc));
+}
+
+}  // namespace
+
+void SuggestIndex_OfferTable(const WordTable& table, WordRests* word,
+                             const TypoState& key_start, TableSink* sink) {
+  const int32_t word_length = word->length();
+  const WordLetters& letters = word->whole();
   // The trail resumes the walk over the bytes a word shares with the one it
   // scored last: by the front coding, the least shared count since then.
   TypoTrail trail;
   int32_t since_scored = 0;  // the trail is empty: any value
-  const char* candidate = table->text;
-  int32_t floor = SuggestionList_Floor(list);  // changes only with an add
-  for (int32_t i = 0; i < table->count; ++i) {
-    const int32_t length = table->lengths[i];
-    if (table->shared[i] < since_scored) since_scored = table->shared[i];
-    if (MayEnter(letters, table->masks[i], length, floor)) {
-      const int16_t score = TypoScoreAfter(word, word_length, candidate, length,
-                                           floor, since_scored, &trail);
+  GaveUp gave_up = {-1, 0, 0, 0, 0};
+  int32_t since_gave_up = 0;  // least shared count since that word
+  const char* candidate = table.text;
+  int32_t floor = sink->floor;  // changes only with an add
+  const uint8_t* needs = word->Needs(floor);
+  int32_t next_run = 0;
+  for (int32_t i = 0; i < table.count; ++i) {
+    const int32_t length = table.lengths[i];
+    const int32_t shared = table.shared[i];
+    if (shared < since_scored) since_scored = shared;
+    if (shared < since_gave_up) since_gave_up = shared;
+    if (next_run < table.runCount && table.runs[next_run].first == i) {
+      const WordRun& run = table.runs[next_run++];
+      if (floor >= 40 &&
+          !SuggestIndex_RangeMayEnter(
+              key_start, word->From(key_start.wordOffset), run.wordsMask,
+              run.minLength, run.maxLength, floor)) {
+        i = run.end - 1;
+        candidate = table.text + run.textEnd;
+        continue;
+      }
+      if (floor >= 40) {
+        // The run's words begin with the key, so the walk goes on from there.
+        TypoState start = key_start;
+        TypoScorePrefix(word->text(), candidate, run.prefixLength, &start);
+        const uint64_t mask = start.candidateOffset < run.prefixLength
+                                  ? run.wordsMask
+                                  : run.tailMask;
+        if (!SuggestIndex_RangeMayEnter(start, word->From(start.wordOffset),
+                                        mask, run.minLength, run.maxLength,
+                                        floor)) {
+          // The words after the run's first share more than it does.
+          i = run.end - 1;
+          candidate = table.text + run.textEnd;
+          continue;
+        }
+      }
+    }
+    if (gave_up.read >= 0 && since_gave_up >= gave_up.read &&
+        StillHopeless(gave_up, word_length, length, floor)) {
+      candidate += length + 1;
+      continue;
+    }
+    const uint8_t need = needs[length];
+    if (need != WordRests::kNever &&
+        (need == 0 ||
+         BitCount(letters.mask & table.masks[i]) + letters.beyondTwo >= need)) {
+      const int16_t score = TypoScoreAfter(word->text(), word_length, candidate,
+                                           length, floor, since_scored, &trail);
       since_scored = kWordSize;
+      if (trail.stopped) {
+        gave_up = WhereItGaveUp(trail);
+        since_gave_up = kWordSize;
+      }
       if (score >= 1) {
-        SuggestionList_Add(list, candidate, score);
-        floor = SuggestionList_Floor(list);
+        floor = sink->add(sink->context, candidate, score, i);
+        needs = word->Needs(floor);
       }
     }
     candidate += length + 1;
   }
-  return true;
+  sink->floor = floor;
+}
+
+void SuggestIndex_KeyStart(const char* word, int32_t /*word_length*/,
+                           const uint8_t* key, KeyStart* out) {
+  *out = KeyStart{0, 0, 0, 0};
+  TypoScorePrefix(word, reinterpret_cast<const char*>(key), kClxKeySize, out);
+}
+
+// From the key's steps on, the rest of the walk is TypoScore's walk of the
+// two rests (rw and rc bytes), so by the bound above, with q bytes of each
+// used by pairs and swaps and g <= min(m, q) pairs of one class, the score
+// is at most (sum + 40 g - 40 q + 50 (rw + rc)) / (n + rw + rc - q). Above
+// 40 that grows with q, so q = min(rw, rc); then it grows with rc up to rw
+// and is monotone beyond, so the table's lengths need only two tests.
+bool SuggestIndex_RangeMayEnter(const TypoState& start, const WordLetters& rest,
+                                uint64_t mask, int32_t min_length,
+                                int32_t max_length, int32_t floor) {
+  if (floor < 40) return true;
+  const int64_t need = int64_t{floor} + 1;
+  const int32_t rw = rest.length;
+  const int32_t m = BitCount(rest.mask & mask) + rest.beyondTwo;
+  auto may_enter = [&](int32_t rc) {
+    const int32_t q = rw < rc ? rw : rc;
+    const int32_t g = m < q ? m : q;
+    const int64_t top = int64_t{start.sum} + 40 * (g - q) + 50 * (rw + rc);
+    return top >= need * (start.n + rw + rc - q);
+  };
+  const int32_t shortest = min_length - start.candidateOffset;
+  const int32_t longest = max_length - start.candidateOffset;
+  const int32_t nearest = std::clamp(rw, shortest, longest);
+  return may_enter(nearest) || may_enter(longest);
+}
+
+bool SuggestIndex_TableMayEnter(const WordTable& table, const KeyStart& start,
+                                const WordLetters& rest, int32_t floor) {
+  if (table.count == 0) return false;
+  return SuggestIndex_RangeMayEnter(
+      start, rest,
+      start.candidateOffset < kClxKeySize ? table.wordsMask : table.tailMask,
+      table.minLength, table.maxLength, floor);
+}
+
+WordRests::WordRests(const char* word, int32_t length)
+    : text_(word), length_(length) {
+  Make(0);
+}
+
+void WordRests::MakeNeeds(int32_t floor) {
+  // MayEnter's test, 40 min(m, shorter) + 10 shorter + 50 longer >=
+  // (floor + 1) longer, solved for m.
+  const int32_t lw = length_;
+  for (int32_t length = 0; length < kWordSize; ++length) {
+    const int32_t shorter = lw < length ? lw : length;
+    const int32_t longer = lw < length ? length : lw;
+    const int32_t lack = (floor + 1) * longer - 10 * shorter - 50 * longer;
+    const int32_t least = lack <= 0 ? 0 : (lack + 39) / 40;
+    needs_[length] =
+        shorter == 0 || least > shorter ? kNever : static_cast<uint8_t>(least);
+  }
+  needs_floor_ = floor;
+}
+
+void WordRests::Make(int32_t offset) {
+  SuggestIndex_Letters(text_ + offset, length_ - offset, &rests_[offset]);
+  have_[offset] = true;
 }
 
 void SuggestIndex_Free(CmpLex* lex) {

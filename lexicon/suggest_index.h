@@ -1,9 +1,9 @@
 // The typographical suggestion search over a compressed lexicon's segments,
 // with each searched segment kept as a table of whole words: a word is read
-// where it lies instead of being rebuilt from the front coding, and a word
-// whose letters and length could not lift it above a full list's last score
-// is passed over unscored. The lists are exactly those of scoring every
-// word.
+// where it lies instead of being rebuilt from the front coding, and a word,
+// a run of words with a common beginning or a whole segment whose letters,
+// lengths and beginning could not lift it above a full list's last score is
+// passed over unscored. The lists are exactly those of scoring every word.
 #ifndef VELT_LEXICON_SUGGEST_INDEX_H_
 #define VELT_LEXICON_SUGGEST_INDEX_H_
 
@@ -11,6 +11,7 @@
 
 #include "lexicon/compressed_lexicon.h"
 #include "text/suggestion_list.h"
+#include "text/typo_score.h"
 
 namespace velt {
 
@@ -46,18 +47,125 @@ void SuggestIndex_KeyCredits(const char* prefix, int32_t prefix_length,
                              KeyCredits* out);
 // TypoScore(prefix, key) for a key of three bytes, or -1 when the key
 // shares a class with the prefix and takes the full walk.
-int32_t SuggestIndex_KeyScore(const KeyCredits& credits, const uint8_t* key);
+// Inline: the search asks it of every key.
+inline int32_t SuggestIndex_KeyScore(const KeyCredits& credits,
+                                     const uint8_t* key) {
+  if (!credits.usable ||
+      (credits.seen[key[0]] | credits.seen[key[1]] | credits.seen[key[2]])) {
+    return -1;
+  }
+  const int32_t sum = credits.credit[0][key[0]] + credits.credit[1][key[1]] +
+                      credits.credit[2][key[2]];
+  return sum <= 0 ? 0 : sum / kClxKeySize;
+}
 
-// Offers the words of loaded segment index to list as the plain
-// typographical walk over the segment does (up to a damaged entry) and
-// returns true. The segment's table is made on its first search and kept
-// until the lexicon closes (10 bytes a word beside the word and its NUL).
-// False, with nothing offered, for a lexicon with a budget (its segments
-// come and go) or when memory runs out: the caller then walks the segment.
-bool SuggestIndex_OfferSegment(CmpLex* lex, int32_t index,
-                               const SegmentRecord* seg, const char* word,
-                               int32_t word_length, const WordLetters& letters,
-                               SuggestionList* list);
+// The word being corrected, with its letters from each offset on, made as
+// the bounds ask for them.
+class WordRests {
+ public:
+  WordRests(const char* word, int32_t length);
+  const char* text() const { return text_; }
+  int32_t length() const { return length_; }
+  const WordLetters& whole() const { return rests_[0]; }
+  const WordLetters& From(int32_t offset) {
+    if (!have_[offset]) Make(offset);
+    return rests_[offset];
+  }
+  // For each candidate length, the classes a candidate must share with the
+  // word to pass the letter bound at floor (kNever: none can), so that the
+  // bound is one look-up and, only where it decides, a bit count.
+  static constexpr uint8_t kNever = 255;
+  const uint8_t* Needs(int32_t floor) {
+    if (floor != needs_floor_) MakeNeeds(floor);
+    return needs_;
+  }
+
+ private:
+  void Make(int32_t offset);
+  void MakeNeeds(int32_t floor);
+  const char* text_;
+  int32_t length_;
+  WordLetters rests_[kWordSize];
+  bool have_[kWordSize] = {};
+  int32_t needs_floor_ = -1;
+  uint8_t needs_[kWordSize];
+};
+
+// Words that share their first four bytes and more (the longest such prefix
+// of them all is prefixLength), kept together so that one bound can pass over
+// all of them.
+struct WordRun {
+  int32_t first;     // its first word
+  int32_t end;       // the word after its last
+  uint32_t textEnd;  // where the word after its last begins in text
+  uint8_t prefixLength;
+  uint8_t minLength;
+  uint8_t maxLength;
+  uint64_t wordsMask;  // every bit of the words' masks
+  uint64_t tailMask;   // every bit of the masks of their bytes after the prefix
+};
+
+// Runs of fewer words are not kept: a bound costs about a word's test.
+constexpr int32_t kMinRunWords = 3;
+
+// The words of one searched segment as the walk rebuilds them, in order,
+// each NUL-terminated in text, with what the bounds need of each word and
+// of the whole segment.
+struct WordTable {
+  int32_t count;
+  uint8_t minLength;  // of its words (0 when it has none)
+  uint8_t maxLength;
+  uint64_t wordsMask;  // every bit of the words' masks
+  uint64_t tailMask;   // every bit of the masks of their bytes after the key
+  const uint64_t* masks;
+  const uint8_t* shared;  // leading bytes shared with the word before
+  const uint8_t* lengths;
+  const char* text;
+  int32_t runCount;
+  const WordRun* runs;  // in order
+};
+
+// The table of loaded segment index, made on its first search and kept until
+// the lexicon closes (10 bytes a word beside the word and its NUL, 32 a run,
+// 72 a table). Null for a lexicon with a budget (its segments come and go) or
+// when memory runs out.
+const WordTable* SuggestIndex_Table(CmpLex* lex, int32_t index,
+                                    const SegmentRecord* seg);
+
+// Where the words of a table go: add takes a word that scored above floor
+// (its text stays where the table holds it) with its place in the table,
+// and returns the floor from then on.
+struct TableSink {
+  int32_t floor;
+  int32_t (*add)(void* context, const char* word, int16_t score,
+                 int32_t position);
+  void* context;
+};
+
+// Offers the table's words in order as the plain typographical walk over the
+// segment does, passing over those that cannot score above the sink's floor.
+// key_start is SuggestIndex_KeyStart's for the table's key.
+void SuggestIndex_OfferTable(const WordTable& table, WordRests* word,
+                             const TypoState& key_start, TableSink* sink);
+
+// Where TypoScore's walk of the word against any candidate that begins with
+// a segment's three-byte key stands after the steps that read only the key.
+using KeyStart = TypoState;
+void SuggestIndex_KeyStart(const char* word, int32_t word_length,
+                           const uint8_t* key, KeyStart* out);
+
+// Whether a word of the table could get a TypoScore above floor against the
+// word (whose letters from start.wordOffset on are rest); false only when
+// none can.
+bool SuggestIndex_TableMayEnter(const WordTable& table, const KeyStart& start,
+                                const WordLetters& rest, int32_t floor);
+
+// The same for candidates of min_length to max_length bytes whose walks all
+// stand at start (after the steps that read only bytes they share) and whose
+// bytes from start.candidateOffset on have no mask bit outside mask.
+bool SuggestIndex_RangeMayEnter(const TypoState& start, const WordLetters& rest,
+                                uint64_t mask, int32_t min_length,
+                                int32_t max_length, int32_t floor);
 
 // Frees the tables of lex (at close).
 void SuggestIndex_Free(CmpLex* lex);

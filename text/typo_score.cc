@@ -79,18 +79,28 @@ inline int32_t SameBaseCredit(uint8_t x, uint8_t y) {
 // same bytes as the previous one walks exactly as that one did for as long
 // as the steps look only at those bytes, so it starts from the last such
 // state. Early exits skipped that way are only missed chances to stop.
-template <bool kBounded, bool kTrail>
+//
+// With kPrefix, only the bytes before c_end are known to be the candidate's:
+// the walk stops before the first step that would read another and stores
+// where it stands.
+template <bool kBounded, bool kTrail, bool kPrefix = false>
 inline int16_t Score(const uint8_t* w, const uint8_t* w_end, const uint8_t* c,
                      const uint8_t* c_end, int32_t floor, int32_t shared,
-                     TypoTrail* trail) {
+                     TypoTrail* trail, TypoState* state = nullptr) {
   if (*w == 0) return 0;
   const uint8_t* const word = w;
   const uint8_t* const candidate = c;
   int32_t sum = 0;
   int32_t n = 0;
+  if (kPrefix) {
+    w += state->wordOffset;
+    c += state->candidateOffset;
+    sum = state->sum;
+    n = state->n;
+  }
   if (kTrail) {
     int32_t kept = 0;
-    while (kept < trail->count && trail->steps[kept].lastRead < shared) {
+    while (kept < trail->count && trail->steps[kept].readUpTo < shared) {
       ++kept;
     }
     trail->count = kept;
@@ -110,15 +120,24 @@ inline int16_t Score(const uint8_t* w, const uint8_t* w_end, const uint8_t* c,
   };
   auto record = [&](int32_t last_read) {
     if (!kTrail || trail->count >= TypoTrail::kMaxSteps) return;
+    const int32_t before =
+        trail->count > 0 ? trail->steps[trail->count - 1].readUpTo : -1;
     TypoTrail::Step& at = trail->steps[trail->count++];
+    at.readUpTo = static_cast<int16_t>(last_read > before ? last_read : before);
     at.wordOffset = static_cast<int16_t>(w - word);
     at.candidateOffset = static_cast<int16_t>(c - candidate);
     at.sum = static_cast<int16_t>(sum);
     at.n = static_cast<int16_t>(n);
     at.lastRead = static_cast<int16_t>(last_read);
   };
-  if (kBounded && hopeless()) return 0;
+  auto give_up = [&]() -> int16_t {
+    if (kTrail) trail->stopped = true;
+    return 0;
+  };
+  if (kTrail) trail->stopped = false;
+  if (kBounded && hopeless()) return give_up();
   while (*w != 0 && *c != 0) {
+    if (kPrefix && c >= c_end) break;
     const uint8_t x = *w;
     const uint8_t y = *c;
     const int32_t at_byte = static_cast<int32_t>(c - candidate);
@@ -139,6 +158,7 @@ inline int16_t Score(const uint8_t* w, const uint8_t* w_end, const uint8_t* c,
       ++n;
       record(at_byte);
     } else {
+      if (kPrefix && c + 1 >= c_end) break;
       // At the end of a string the next byte is its NUL, whose base is 0.
       const uint8_t x1 = BaseLetter[w[1]];
       const uint8_t y1 = BaseLetter[c[1]];
@@ -166,7 +186,12 @@ inline int16_t Score(const uint8_t* w, const uint8_t* w_end, const uint8_t* c,
       }
       record(at_byte + 1);
     }
-    if (kBounded && hopeless()) return 0;
+    if (kBounded && hopeless()) return give_up();
+  }
+  if (kPrefix) {
+    *state = TypoState{static_cast<int32_t>(w - word),
+                       static_cast<int32_t>(c - candidate), sum, n};
+    return 0;
   }
   if (sum <= 0) return 0;
   while (*w != 0) {
@@ -208,6 +233,14 @@ int16_t TypoScoreAfter(const char* word, int32_t word_length,
   if (floor < 0) floor = 0;
   return Score<true, true>(w, w + word_length, c, c + candidate_length, floor,
                            shared, trail);
+}
+
+void TypoScorePrefix(const char* word, const char* prefix,
+                     int32_t prefix_length, TypoState* state) {
+  const uint8_t* w = reinterpret_cast<const uint8_t*>(word);
+  const uint8_t* c = reinterpret_cast<const uint8_t*>(prefix);
+  Score<false, false, true>(w, nullptr, c, c + prefix_length, 0, 0, nullptr,
+                            state);
 }
 
 }  // namespace velt

@@ -36,9 +36,14 @@ struct TypoTrail {
     int16_t candidateOffset;
     int16_t sum;
     int16_t n;
-    int16_t lastRead;  // the last candidate byte looked at so far
+    int16_t lastRead;  // the last candidate byte this step looked at
+    int16_t readUpTo;  // the last one this step or any before it looked at
   };
   int32_t count = 0;  // 0: nothing to start from
+  // The last walk gave up before its end, right after steps[count - 1]
+  // (before any step when count is 0): then every candidate that shares the
+  // bytes those steps read reaches the same state.
+  bool stopped = false;
   Step steps[kMaxSteps];
 };
 
@@ -50,6 +55,20 @@ struct TypoTrail {
 int16_t TypoScoreAfter(const char* word, int32_t word_length,
                        const char* candidate, int32_t candidate_length,
                        int32_t floor, int32_t shared, TypoTrail* trail);
+
+// Where TypoScore's walk of word against any candidate that begins with the
+// prefix_length bytes of prefix stands after the steps that read only those
+// bytes (prefix need not end there; no byte after them is read). The walk
+// goes on from *state: {0, 0, 0, 0}, or such a state for a shorter
+// beginning of prefix.
+struct TypoState {
+  int32_t wordOffset;
+  int32_t candidateOffset;
+  int32_t sum;
+  int32_t n;
+};
+void TypoScorePrefix(const char* word, const char* prefix,
+                     int32_t prefix_length, TypoState* state);
 
 }  // namespace velt
 
