@@ -283,7 +283,7 @@ int PrintReport(const std::vector<std::string>& result_files) {
       {"check throughput", &Row::mwps, true, 2.0, "M words/s"},
       {"open time", &Row::open_ms, false, 0.1, "ms"},
       {"RSS after open", &Row::rss_open_mb, false, 0.25, "MB"},
-      {"suggestion latency, mean", &Row::sug_mean, false, 1.0, "ms"},
+      {"suggestion latency, mean", &Row::sug_mean, false, 0.5, "ms"},
       {"suggestion latency, p95", &Row::sug_p95, false, 1.0, "ms"},
   };
   for (const Goal& g : kGoals) {
