@@ -13,12 +13,7 @@ static_assert(kScanNoWord == VELT_ERR_WORD_NOT_FOUND);
 namespace {
 
 constexpr char kApostrophe = '\'';
-constexpr char kAcute = '\xB4';  // typed for an apostrophe, as in O´Neill
 constexpr int32_t kWordBuffer = 64;
-
-inline bool InWord(char c) {
-  return IsAlnum(c) || c == kApostrophe || c == kAcute;
-}
 
 inline const char* SkipToWord(const char* p) {
   while (*p != '\0' && !IsAlnum(*p)) ++p;
