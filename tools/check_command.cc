@@ -299,6 +299,7 @@ int RunCheck(const char* argv0, int argc, char** argv) {
     if (mode_given) text_options.mode = forced_mode;
     text_options.skip_long = skip_long;
     text_options.prose_filter = !no_filter;
+    text_options.continued_pieces = true;
     TextChecker text_checker(&own, text_options);
     // Read and checked in pieces of whole lines, so that memory stays
     // bounded by the piece and the longest line, whatever the file's size.

@@ -96,10 +96,7 @@ std::vector<Finding> TextChecker::Check(const SourceText& text,
     if (end >= n) break;
     begin = end + 1;
   }
-  speller_->CheckText(masked_, [&](const Problem& p) {
-    findings.push_back(
-        Finding{p, FindingKind::kEngine, static_cast<int32_t>(p.word.size())});
-  });
+  CheckEngineWords(&findings);
   std::stable_sort(findings.begin(), findings.end(),
                    [](const Finding& a, const Finding& b) {
                      return a.problem.offset < b.problem.offset;
@@ -112,6 +109,43 @@ std::vector<Finding> TextChecker::Check(const SourceText& text,
     words->insert(words->end(), own_words.begin(), own_words.end());
   }
   return findings;
+}
+
+void TextChecker::CheckEngineWords(std::vector<Finding>* findings) {
+  auto add = [&](const Problem& p) {
+    findings->push_back(
+        Finding{p, FindingKind::kEngine, static_cast<int32_t>(p.word.size())});
+  };
+  if (!options_.continued_pieces) {
+    speller_->CheckText(masked_, add);
+    return;
+  }
+  // The engine finds a doubled word by reading back over blanks to the word
+  // before it, so the previous piece's last word in front is all it needs.
+  const auto carried = static_cast<int32_t>(carried_.size());
+  speller_->CheckText(carried_ + masked_, [&](const Problem& p) {
+    if (p.offset < carried) return;  // reported with the previous piece
+    Problem own = p;
+    own.offset -= carried;
+    add(own);
+  });
+  auto blank = [](char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+  };
+  // Blanks after the word count only as being there: one stands for them,
+  // so that pieces of blank lines carry nothing more.
+  size_t end = masked_.size();
+  while (end > 0 && blank(masked_[end - 1])) --end;
+  if (end == 0) {
+    if (!masked_.empty() && (carried_.empty() || !blank(carried_.back()))) {
+      carried_ += ' ';
+    }
+    return;
+  }
+  size_t start = end;
+  while (start > 0 && !blank(masked_[start - 1])) --start;
+  carried_.assign(masked_, start, end - start);
+  if (end < masked_.size()) carried_ += ' ';
 }
 
 void TextChecker::PrepareLine(const SourceText& text, int32_t begin,

@@ -24,6 +24,10 @@ struct TextCheckOptions {
   bool skip_long = false;  // --skip-long: words over 63 bytes are not shown
   // --no-filter: URLs, paths, numbers and the like go to the engine too.
   bool prose_filter = true;
+  // The text comes in pieces of one file: the last word of each piece is
+  // checked again in front of the next, so that a word doubled across the
+  // cut is still reported (and nothing is reported twice).
+  bool continued_pieces = false;
 };
 
 enum class FindingKind {
@@ -64,6 +68,8 @@ class TextChecker {
  private:
   void PrepareLine(const SourceText& text, int32_t begin, int32_t end,
                    std::vector<Finding>* findings, std::vector<int32_t>* words);
+  // The engine's findings on masked_, added to findings.
+  void CheckEngineWords(std::vector<Finding>* findings);
   void MaskNumberParts(int32_t from, int32_t to,
                        const std::function<void(int32_t, int32_t)>& mask);
 
@@ -72,6 +78,9 @@ class TextChecker {
   MarkupScanner scanner_;
   std::string masked_;
   std::vector<uint8_t> skipped_;
+  // The last blank-delimited word of the previous piece, with what follows
+  // it (continued_pieces only).
+  std::string carried_;
 };
 
 }  // namespace velt_tool

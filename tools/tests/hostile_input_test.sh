@@ -36,6 +36,17 @@ for i in $(seq 1 150000); do echo "fine words here"; done >"$WORK/big.txt"
 echo "last wrold" >>"$WORK/big.txt"
 expect "line after 2 MB" 1 'big.txt:150001:6: wrold' "$VELT" check "$WORK/big.txt"
 
+# The first piece is exactly 65,536 lines of 16 bytes: a word doubled across
+# the cut is still found, and the piece's last word is not reported twice.
+head -n 65535 "$WORK/big.txt" >"$WORK/cut.txt"
+{ cat "$WORK/cut.txt"; printf 'fine words, the\nthe end\n'; } >"$WORK/doubled.txt"
+out=$("$VELT" check --set ReportDoubledWords=1 "$WORK/doubled.txt")
+[[ $out == "$WORK/doubled.txt:65537:1: the: doubled word" ]] && pass ||
+  fail "doubled word across the cut: '$out'"
+{ cat "$WORK/cut.txt"; printf 'fine word wrold\nmore words\n'; } >"$WORK/last.txt"
+out=$("$VELT" check --set ReportDoubledWords=1 "$WORK/last.txt" | cut -d: -f2-4)
+[[ $out == "65536:11: wrold" ]] && pass || fail "last word of a piece: '$out'"
+
 # --- compress: rejected lines escaped, listed briefly, mostly-garbage stops -
 printf 'good\nword\nbad\033[2Jline\x01\n' >"$WORK/escapes.txt"
 err=$("$VELT" compress -o "$WORK/e.clx" "$WORK/escapes.txt" 2>&1 >/dev/null)
