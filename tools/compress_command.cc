@@ -5,9 +5,11 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <iterator>
 #include <random>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "cli_options.h"
@@ -206,15 +208,20 @@ int RunCompress(const char* argv0, int argc, char** argv) {
     return 2;
   }
 
-  std::vector<std::string> contents(inputs.size());
+  // Each list is read when its turn comes and dropped after it, so that
+  // memory holds one list's bytes beside the words; a list that cannot be
+  // opened still stops the run before any work.
   size_t total_bytes = 0;
-  for (size_t k = 0; k < inputs.size(); ++k) {
+  for (const std::string& input : inputs) {
     std::string error;
-    if (!ReadFile(inputs[k], &contents[k], &error)) {
+    std::ifstream probe;
+    if (OpenInput(input, &probe, &error) == nullptr) {
       std::fprintf(stderr, "velt compress: %s\n", error.c_str());
       return 2;
     }
-    total_bytes += contents[k].size();
+    std::error_code ec;
+    const auto size = input == "-" ? 0 : std::filesystem::file_size(input, ec);
+    if (!ec) total_bytes += static_cast<size_t>(size);
   }
 
   Progress progress(
@@ -224,8 +231,13 @@ int RunCompress(const char* argv0, int argc, char** argv) {
   Rejections rejected;
   size_t candidate_lines = 0;  // neither empty nor comments
   size_t done_bytes = 0;
+  std::string data;
   for (size_t k = 0; k < inputs.size(); ++k) {
-    const std::string& data = contents[k];
+    std::string error;
+    if (!ReadFile(inputs[k], &data, &error)) {
+      std::fprintf(stderr, "velt compress: %s\n", error.c_str());
+      return 2;
+    }
     const bool utf8 = encoding == InputEncoding::kUtf8 ||
                       (encoding == InputEncoding::kAuto && IsValidUtf8(data));
     size_t line_no = 0;
@@ -267,7 +279,7 @@ int RunCompress(const char* argv0, int argc, char** argv) {
   }
   progress.Update(total_bytes);
   progress.Done();
-  contents.clear();
+  std::string().swap(data);
 
   // std::string compares bytes as unsigned, the order the engine needs.
   std::sort(words.begin(), words.end());
