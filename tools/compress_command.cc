@@ -8,6 +8,7 @@
 #include <fstream>
 #include <iterator>
 #include <random>
+#include <sstream>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -231,23 +232,38 @@ int RunCompress(const char* argv0, int argc, char** argv) {
   Rejections rejected;
   size_t candidate_lines = 0;  // neither empty nor comments
   size_t done_bytes = 0;
-  std::string data;
   for (size_t k = 0; k < inputs.size(); ++k) {
     std::string error;
-    if (!ReadFile(inputs[k], &data, &error)) {
+    std::ifstream file;
+    std::istringstream piped;
+    std::istream* in = nullptr;
+    if (inputs[k] == "-") {
+      // Standard input cannot be read twice: it is kept in memory.
+      std::string bytes;
+      if (ReadFile("-", &bytes, &error)) {
+        piped.str(std::move(bytes));
+        in = &piped;
+      }
+    } else {
+      in = OpenInput(inputs[k], &file, &error);
+    }
+    if (in == nullptr) {
       std::fprintf(stderr, "velt compress: %s\n", error.c_str());
       return 2;
     }
-    const bool utf8 = encoding == InputEncoding::kUtf8 ||
-                      (encoding == InputEncoding::kAuto && IsValidUtf8(data));
+    std::string line;
+    // No valid UTF-8 sequence holds a line feed, so a list is valid UTF-8
+    // when each of its lines is: a first pass decides, line by line.
+    bool utf8 = encoding == InputEncoding::kUtf8;
+    if (encoding == InputEncoding::kAuto) {
+      utf8 = true;
+      while (utf8 && std::getline(*in, line)) utf8 = IsValidUtf8(line);
+      in->clear();
+      in->seekg(0);
+    }
     size_t line_no = 0;
-    size_t pos = 0;
-    while (pos < data.size()) {
-      size_t end = data.find('\n', pos);
-      if (end == std::string::npos) end = data.size();
-      std::string line = data.substr(pos, end - pos);
-      done_bytes += end - pos + 1;
-      pos = end + 1;
+    while (std::getline(*in, line)) {
+      done_bytes += line.size() + 1;
       ++line_no;
       if ((line_no & 0x3FFF) == 0) progress.Update(done_bytes);
       while (!line.empty() && (line.back() == '\r' || line.back() == ' ' ||
@@ -276,10 +292,14 @@ int RunCompress(const char* argv0, int argc, char** argv) {
       }
       words.push_back(std::move(word));
     }
+    if (in->bad()) {
+      std::fprintf(stderr, "velt compress: %s: read error\n",
+                   inputs[k].c_str());
+      return 2;
+    }
   }
   progress.Update(total_bytes);
   progress.Done();
-  std::string().swap(data);
 
   // std::string compares bytes as unsigned, the order the engine needs.
   std::sort(words.begin(), words.end());

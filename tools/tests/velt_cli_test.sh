@@ -113,6 +113,17 @@ expect "compressed words found" 0 '' bash -c "echo 'zebra apple Banana café man
 expect "compressed non-word" 1 'pear: misspelled' bash -c "echo 'pear' | '$VELT' check -d '$WORK/small.clx'"
 expect "compress summary" 0 '^'"$WORK"'/small.clx: 5 words, 1 line skipped \(not Windows-1252: 1\), [0-9]+ bytes$' \
   "$VELT" compress -o "$WORK/small.clx" "$WORK/list.txt"
+# The encoding is read from the whole list, wherever its first non-ASCII
+# byte is, from a file as from standard input.
+{ printf 'apple\nmango\n'; printf 'caf\xc3\xa9\n'; } >"$WORK/enc-utf8.txt"
+{ printf 'apple\nmango\n'; printf 'caf\xe9\n'; } >"$WORK/enc-1252.txt"
+for list in enc-utf8 enc-1252; do
+  "$VELT" compress -q -o "$WORK/$list.clx" "$WORK/$list.txt" &&
+    "$VELT" compress -q -o "$WORK/$list-stdin.clx" - <"$WORK/$list.txt" &&
+    cmp -s "$WORK/$list.clx" "$WORK/$list-stdin.clx" && pass ||
+    fail "$list: compressed from a file and from standard input differ"
+  expect "$list: café found" 0 '' bash -c "echo 'café apple' | '$VELT' check -d '$WORK/$list.clx'"
+done
 expect "compress needs output" 2 'need -o' "$VELT" compress "$WORK/list.txt"
 expect "compressed language" 0 "^$WORK/small.clx: compressed, language am \\(0x616D\\)$" \
   "$VELT" dict info "$WORK/small.clx"
