@@ -12,18 +12,8 @@
 #include "velt.h"
 
 namespace velt {
-namespace {
-
-std::atomic<uint32_t> g_lock_timeout_ms{kEngineLockTimeoutMs};
-
-}  // namespace
-
 void CallFrame_SetLockTimeoutForTesting(uint32_t timeout_ms) {
-  g_lock_timeout_ms.store(timeout_ms, std::memory_order_relaxed);
-}
-
-uint32_t CallFrame::LockTimeoutMs() {
-  return g_lock_timeout_ms.load(std::memory_order_relaxed);
+  g_call_frame_lock_timeout_ms.store(timeout_ms, std::memory_order_relaxed);
 }
 
 int16_t CallFrame::LockTimedOut() const {

@@ -9,6 +9,7 @@
 #ifndef VELT_ENGINE_CALL_FRAME_H_
 #define VELT_ENGINE_CALL_FRAME_H_
 
+#include <atomic>
 #include <cstdint>
 
 #include "engine/session.h"
@@ -18,6 +19,10 @@
 namespace velt {
 
 struct Block;
+
+// How long CallFrame::Lock waits: kEngineLockTimeoutMs unless a test makes
+// the wait short (CallFrame_SetLockTimeoutForTesting).
+inline std::atomic<uint32_t> g_call_frame_lock_timeout_ms{kEngineLockTimeoutMs};
 
 class CallFrame {
  public:
@@ -31,7 +36,10 @@ class CallFrame {
   // worth only a few hundred instructions.
   int16_t Lock() {
     if (locked_) return 0;
-    if (!EngineLock_Acquire(LockTimeoutMs())) return LockTimedOut();
+    if (!EngineLock_Acquire(
+            g_call_frame_lock_timeout_ms.load(std::memory_order_relaxed))) {
+      return LockTimedOut();
+    }
     locked_ = true;
     return 0;
   }
@@ -54,7 +62,6 @@ class CallFrame {
   const char* name() const { return call_name_; }
 
  private:
-  static uint32_t LockTimeoutMs();
   int16_t LockTimedOut() const;
   void BadSession(int16_t session_id) const;
 
@@ -90,8 +97,7 @@ class LexiconList {
   Lexicon** list_ = nullptr;
 };
 
-// How long CallFrame::Lock waits (kEngineLockTimeoutMs unless a test makes
-// the wait short).
+// Sets g_call_frame_lock_timeout_ms.
 void CallFrame_SetLockTimeoutForTesting(uint32_t timeout_ms);
 
 }  // namespace velt
