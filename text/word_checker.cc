@@ -776,6 +776,8 @@ namespace {
     }
     if (r != 0) return r;
     if (doubled) CopyWord(prev, word, kWordSize);
+    // Most texts end with the word just checked.
+    if (text[*cursor + length] == '\0') return VELT_RESULT_END_OF_BLOCK;
     // A 64-byte word buffer holds just what NextWordPos would scan again.
     const int32_t next = word_size == kWordSize
                              ? WordAfter(text, *cursor + length)
