@@ -22,8 +22,8 @@
 namespace velt {
 namespace {
 
-// Set once, by the first Mutex(); what Release reads without the guard of
-// Mutex()'s static.
+// Set once, when the mutex is made; null until then (or when it could not
+// be made), so that the usual call needs no guard of a static.
 std::atomic<pthread_mutex_t*> g_mutex{nullptr};
 
 pthread_mutex_t* MakeMutex() {
@@ -40,10 +40,15 @@ pthread_mutex_t* MakeMutex() {
   return &mutex;
 }
 
-// Inline: every locked call asks for it.
-[[gnu::always_inline]] inline pthread_mutex_t* Mutex() {
+// The mutex, made by the first caller of all threads (a static's guard).
+[[gnu::noinline]] pthread_mutex_t* MutexMadeOnce() {
   static pthread_mutex_t* const mutex = MakeMutex();
   return mutex;
+}
+
+inline pthread_mutex_t* Mutex() {
+  pthread_mutex_t* mutex = g_mutex.load(std::memory_order_acquire);
+  return mutex != nullptr ? mutex : MutexMadeOnce();
 }
 
 int WaitForMutex(pthread_mutex_t* mutex, uint32_t timeout_ms) {
