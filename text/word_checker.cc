@@ -282,7 +282,7 @@ int16_t TryAccentVariants(const char* word, int32_t positions,
   if ((options & VELT_OPT_ALLOW_ACCENTED_CAPS) != 0) return kMisspelled;
   // A capital in the text may stand for any case and accent of its letter.
   // (The empty word counts as all capitals, as the variant search expects.)
-  if (n == 0 || (shape.All() & CC_UPPER) != 0) {
+  if (n == 0 || shape.AllUpper()) {
     return TryAccentVariants(word, n, lexicons, options, other, other_size,
                              budget);
   }
@@ -532,7 +532,7 @@ namespace {
       return 0;
     }
     if ((options & VELT_OPT_IGNORE_ALL_CAPS_WORDS) != 0 &&
-        (norm_shape.All() & CC_UPPER) != 0) {
+        norm_shape.AllUpper()) {
       return 0;
     }
     if ((options & VELT_OPT_IGNORE_NON_ALPHA_WORDS) != 0 &&
@@ -683,7 +683,7 @@ namespace {
                                                int32_t length,
                                                uint32_t options) {
   constexpr uint16_t kLowerLetter =
-      CC_LETTER | CC_LOWER | CC_VOWEL | WF_IN_WORD;
+      CC_LETTER | CC_LOWER | CC_VOWEL | WF_IN_WORD | WF_NOT_UPPER;
   if ((shape.rest_any & ~kLowerLetter) != 0 || length > kWordSize - 1 ||
       (shape.first & CC_LETTER) == 0 ||
       (options & VELT_OPT_LOOK_UP_WORDS) == 0) {
