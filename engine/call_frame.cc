@@ -62,7 +62,7 @@ const LexiconSnapshot* LexiconSnapshot_Make(const char* call_name,
   auto* snapshot = static_cast<LexiconSnapshot*>(block);
   auto* bytes = static_cast<unsigned char*>(block);
   snapshot->list = reinterpret_cast<Lexicon**>(bytes + list_offset);
-  snapshot->nextDropped = nullptr;
+  snapshot->next_dropped = nullptr;
   auto* copies = reinterpret_cast<Lexicon*>(bytes + copies_offset);
   const auto* records = static_cast<const Lexicon*>(table.records);
   for (size_t i = 0; i < count; ++i) {

@@ -57,7 +57,7 @@ Session* Session_Lookup(int16_t session_id) {
 void Session_LexiconsChanged(Session* session) {
   LexiconSnapshot* list = session->lexiconList;
   if (list == nullptr) return;
-  list->nextDropped = session->droppedLists;
+  list->next_dropped = session->droppedLists;
   session->droppedLists = list;
   session->lexiconList = nullptr;
 }
@@ -65,7 +65,7 @@ void Session_LexiconsChanged(Session* session) {
 void Session_FreeLexiconLists(Session* session) {
   Session_LexiconsChanged(session);
   for (LexiconSnapshot* list = session->droppedLists; list != nullptr;) {
-    LexiconSnapshot* next = list->nextDropped;
+    LexiconSnapshot* next = list->next_dropped;
     std::free(list);
     list = next;
   }

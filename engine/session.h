@@ -22,8 +22,8 @@ struct Lexicon;
 // the session, which is why a dropped list is kept until the session
 // closes.
 struct LexiconSnapshot {
-  Lexicon** list;                // count + 1 entries
-  LexiconSnapshot* nextDropped;  // the session's lists dropped before it
+  Lexicon** list;                 // count + 1 entries
+  LexiconSnapshot* next_dropped;  // the session's lists dropped before it
 };
 
 struct Session {
