@@ -352,23 +352,23 @@ bool IsShortWord(const char* word) {
 // lost over half its misses to two words taking turns at one slot.
 constexpr uint32_t kFindCacheSetBits = 14;
 constexpr uint32_t kFindCacheSets = 1u << kFindCacheSetBits;
-constexpr int32_t kCachedWordMax = 29;  // longer words are not kept
+constexpr int32_t kCachedWordMax = 21;  // longer words are not kept
 constexpr uint8_t kCacheCaseSensitive = 1;
 constexpr uint8_t kCacheFound = 1;
 
-// Bytes 0..28: the word padded with NUL bytes, byte 29: its length (0:
-// empty slot), byte 30: the case flag, byte 31: found. The word sits at
-// the front so that the key is its first 32 bytes masked to its length.
-// Slot and probe are compared as four 64-bit lanes, byte 31 left out.
-// Threads share the table: each set is a seqlock (seq odd while a writer
-// is at it), so a reader never takes half of one word's slot and half of
-// another's for a hit.
+// A slot is three 64-bit lanes. Bytes 0..20: the word padded with NUL
+// bytes, byte 21: its length (0: empty slot), byte 22: the case flag, byte
+// 23: found. The word sits at the front so that the key is its first 24
+// bytes masked to its length. Slot and probe are compared lane by lane,
+// byte 23 left out.
+constexpr int kLanes = 3;
+constexpr int kLengthByte = 21;
+constexpr int kCaseByte = 22;
+constexpr int kFoundByte = 23;
+constexpr int kLastLaneStart = 8 * (kLanes - 1);
 struct FindCacheEntry {
-  uint64_t lanes[4];
+  uint64_t lanes[kLanes];
 };
-constexpr int kLengthByte = 29;
-constexpr int kCaseByte = 30;
-constexpr int kFoundByte = 31;
 
 // Where byte i of a lane lies in its value.
 constexpr int LaneShift(int i) {
@@ -377,30 +377,34 @@ constexpr int LaneShift(int i) {
 constexpr uint64_t kLastLaneMask = ~(uint64_t{0xFF} << LaneShift(7));
 
 struct FindCacheSlot {
-  std::atomic<uint64_t> lanes[4];
+  std::atomic<uint64_t> lanes[kLanes];
 };
 
 // The answer used last in slots[0]: a new one pushes the other out of
-// slots[1], and a hit on slots[1] swaps the two.
-// 64 bytes, one cache line where the table is aligned to 64.
+// slots[1], and a hit on slots[1] swaps the two. Threads share the table:
+// each set is a seqlock (seq odd while a writer is at it), so a reader
+// never takes half of one word's slot and half of another's for a hit.
+// Seq and slots share one cache line where the table is aligned to 64.
 struct FindCacheSet {
+  std::atomic<uint32_t> seq;
+  uint32_t unused;
   FindCacheSlot slots[2];
+  uint64_t padding;
 };
+static_assert(sizeof(FindCacheSet) == 64);
 
 }  // namespace
 
 struct FindCache {
   FindCacheSet sets[kFindCacheSets];
-  std::atomic<uint32_t> seqs[kFindCacheSets];  // 64 KB, which stays in cache
-  void* block;                                 // what was allocated, for free
+  void* block;  // what was allocated, for free
 };
 
 namespace {
 
 struct CacheProbe {
-  FindCacheSet* set;           // the word's set, or null: not to be cached
-  std::atomic<uint32_t>* seq;  // the set's seqlock
-  FindCacheEntry wanted;       // what a slot holds for this word and flag
+  FindCacheSet* set;      // the word's set, or null: not to be cached
+  FindCacheEntry wanted;  // what a slot holds for this word and flag
   bool hit;
   bool found;  // the cached answer, on a hit
 };
@@ -435,31 +439,29 @@ inline FindCache* CacheOf(CmpLex* lex) {
 // Whether slot holds the entry want (its found byte left out); *found then
 // tells the answer.
 [[gnu::always_inline]] inline bool SlotHolds(const FindCacheSlot& slot,
-                                             const uint64_t want[4],
+                                             const uint64_t want[kLanes],
                                              bool* found) {
   // Acquire loads (plain loads on x86), not a fence, which thread
   // sanitizers do not model: a lane a writer has stored already makes the
   // second look at seq see that writer's odd value.
-  const uint64_t have[4] = {slot.lanes[0].load(std::memory_order_acquire),
-                            slot.lanes[1].load(std::memory_order_acquire),
-                            slot.lanes[2].load(std::memory_order_acquire),
-                            slot.lanes[3].load(std::memory_order_acquire)};
-  *found = ((have[3] >> LaneShift(kFoundByte - 24)) & 0xFF) == kCacheFound;
-  return ((have[0] ^ want[0]) | (have[1] ^ want[1]) | (have[2] ^ want[2]) |
-          ((have[3] ^ want[3]) & kLastLaneMask)) == 0;
+  const uint64_t have[kLanes] = {slot.lanes[0].load(std::memory_order_acquire),
+                                 slot.lanes[1].load(std::memory_order_acquire),
+                                 slot.lanes[2].load(std::memory_order_acquire)};
+  *found = ((have[2] >> LaneShift(kFoundByte - kLastLaneStart)) & 0xFF) ==
+           kCacheFound;
+  return ((have[0] ^ want[0]) | (have[1] ^ want[1]) |
+          ((have[2] ^ want[2]) & kLastLaneMask)) == 0;
 }
 
 // Moves the older slot of a set, just hit, to the front, so that of two
 // words sharing a set the one in use is found first. seq was before when
 // the slot was read; if a writer came since, the slots stay as they are.
-[[gnu::noinline]] void PromoteSecond(FindCacheSet* set,
-                                     std::atomic<uint32_t>* seq,
-                                     uint32_t before) {
-  if (!seq->compare_exchange_strong(before, before + 1,
-                                    std::memory_order_acquire)) {
+[[gnu::noinline]] void PromoteSecond(FindCacheSet* set, uint32_t before) {
+  if (!set->seq.compare_exchange_strong(before, before + 1,
+                                        std::memory_order_acquire)) {
     return;
   }
-  for (int i = 0; i < 4; ++i) {
+  for (int i = 0; i < kLanes; ++i) {
     const uint64_t second =
         set->slots[1].lanes[i].load(std::memory_order_relaxed);
     set->slots[1].lanes[i].store(
@@ -467,7 +469,7 @@ inline FindCache* CacheOf(CmpLex* lex) {
         std::memory_order_release);
     set->slots[0].lanes[i].store(second, std::memory_order_release);
   }
-  seq->store(before + 2, std::memory_order_release);
+  set->seq.store(before + 2, std::memory_order_release);
 }
 
 // Builds the entry of a word of 1..kCachedWordMax bytes from the first
@@ -476,17 +478,19 @@ inline FindCache* CacheOf(CmpLex* lex) {
                                                 int32_t length,
                                                 bool case_sensitive,
                                                 CacheProbe* probe) {
+  static_assert(8 * kLanes <= kPaddedWordBytes);
   FindCache* cache = CacheOf(lex);
   if (cache == nullptr) return;
   // Built in locals, so that a hit keeps the key in registers.
-  uint64_t want[4];
+  uint64_t want[kLanes];
   std::memcpy(want, padded, sizeof want);
-  want[3] |= (static_cast<uint64_t>(length) << LaneShift(kLengthByte - 24)) |
+  want[2] |= (static_cast<uint64_t>(length)
+              << LaneShift(kLengthByte - kLastLaneStart)) |
              (static_cast<uint64_t>(case_sensitive ? kCacheCaseSensitive : 0)
-              << LaneShift(kCaseByte - 24));
-  uint64_t hash =
-      (want[0] * 0x9E3779B97F4A7C15ull) ^ (want[1] * 0xC2B2AE3D27D4EB4Full) ^
-      (want[2] * 0x165667B19E3779F9ull) ^ (want[3] * 0xD6E8FEB86659FD93ull);
+              << LaneShift(kCaseByte - kLastLaneStart));
+  uint64_t hash = (want[0] * 0x9E3779B97F4A7C15ull) ^
+                  (want[1] * 0xC2B2AE3D27D4EB4Full) ^
+                  (want[2] * 0xD6E8FEB86659FD93ull);
   hash ^= hash >> 29;
   hash *= 0xBF58476D1CE4E5B9ull;
   const uint32_t index =
@@ -494,18 +498,17 @@ inline FindCache* CacheOf(CmpLex* lex) {
   FindCacheSet* set = &cache->sets[index];
   std::memcpy(probe->wanted.lanes, want, sizeof want);
   probe->set = set;
-  probe->seq = &cache->seqs[index];
-  const uint32_t before = probe->seq->load(std::memory_order_acquire);
+  const uint32_t before = set->seq.load(std::memory_order_acquire);
   if ((before & 1) != 0) return;  // being written: a miss
   bool found = false;
   if (SlotHolds(set->slots[0], want, &found)) {
-    if (probe->seq->load(std::memory_order_relaxed) != before) return;
+    if (set->seq.load(std::memory_order_relaxed) != before) return;
   } else {
     if (!SlotHolds(set->slots[1], want, &found) ||
-        probe->seq->load(std::memory_order_relaxed) != before) {
+        set->seq.load(std::memory_order_relaxed) != before) {
       return;
     }
-    PromoteSecond(set, probe->seq, before);
+    PromoteSecond(set, before);
   }
   probe->hit = true;
   probe->found = found;
@@ -513,7 +516,6 @@ inline FindCache* CacheOf(CmpLex* lex) {
 
 inline void ClearProbe(CacheProbe* probe) {
   probe->set = nullptr;
-  probe->seq = nullptr;
   probe->hit = false;
   probe->found = false;
 }
@@ -535,26 +537,26 @@ inline void ClearProbe(CacheProbe* probe) {
 }
 
 void CacheAnswer(const CacheProbe& probe, bool found) {
-  uint64_t lanes[4];
+  uint64_t lanes[kLanes];
   std::memcpy(lanes, probe.wanted.lanes, sizeof lanes);
-  lanes[3] |= static_cast<uint64_t>(found ? kCacheFound : 0)
-              << LaneShift(kFoundByte - 24);
+  lanes[2] |= static_cast<uint64_t>(found ? kCacheFound : 0)
+              << LaneShift(kFoundByte - kLastLaneStart);
   FindCacheSet* set = probe.set;
-  uint32_t seq = probe.seq->load(std::memory_order_relaxed);
+  uint32_t seq = set->seq.load(std::memory_order_relaxed);
   // Another writer at the set: this answer is simply not kept.
-  if ((seq & 1) != 0 || !probe.seq->compare_exchange_strong(
+  if ((seq & 1) != 0 || !set->seq.compare_exchange_strong(
                             seq, seq + 1, std::memory_order_acquire)) {
     return;
   }
-  for (int i = 0; i < 4; ++i) {
+  for (int i = 0; i < kLanes; ++i) {
     set->slots[1].lanes[i].store(
         set->slots[0].lanes[i].load(std::memory_order_relaxed),
         std::memory_order_release);
   }
-  for (int i = 0; i < 4; ++i) {
+  for (int i = 0; i < kLanes; ++i) {
     set->slots[0].lanes[i].store(lanes[i], std::memory_order_release);
   }
-  probe.seq->store(seq + 2, std::memory_order_release);
+  set->seq.store(seq + 2, std::memory_order_release);
 }
 
 // Calls visit with the directory entry of each of the eight case patterns

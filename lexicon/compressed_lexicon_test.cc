@@ -578,7 +578,7 @@ TEST_F(CmpLexTest, PaddedLookUpsAnswerAsWholeOnes) {
       for (int repeat = 0; repeat < 3; ++repeat) queries.push_back(q);
     }
   }
-  for (int n = 26; n <= 32; ++n) queries.push_back(std::string(n, 'x'));
+  for (int n = 18; n <= 32; ++n) queries.push_back(std::string(n, 'x'));
   std::shuffle(queries.begin(), queries.end(), std::mt19937(5));
   struct Way {
     bool padded;
