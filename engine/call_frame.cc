@@ -12,18 +12,8 @@
 #include "velt.h"
 
 namespace velt {
-namespace {
-
-std::atomic<uint32_t> g_lock_timeout_ms{kEngineLockTimeoutMs};
-
-}  // namespace
-
 void CallFrame_SetLockTimeoutForTesting(uint32_t timeout_ms) {
-  g_lock_timeout_ms.store(timeout_ms, std::memory_order_relaxed);
-}
-
-uint32_t CallFrame::LockTimeoutMs() {
-  return g_lock_timeout_ms.load(std::memory_order_relaxed);
+  g_call_frame_lock_timeout_ms.store(timeout_ms, std::memory_order_relaxed);
 }
 
 int16_t CallFrame::LockTimedOut() const {
@@ -55,43 +45,33 @@ Block* CallFrame::ValidateBlock(Session* session, int16_t block_id) {
   return nullptr;
 }
 
-void LexiconList::FreeHeap() {
-  if (heap_list_ == nullptr && heap_copies_ == nullptr) return;  // the usual
-  std::free(heap_list_);
-  std::free(heap_copies_);
-  heap_list_ = nullptr;
-  heap_copies_ = nullptr;
-}
-
-int16_t LexiconList::BuildOnHeap(const char* call_name,
-                                 const Session* session) {
-  FreeHeap();
-  list_ = nullptr;
-  copies_ = nullptr;
+const LexiconSnapshot* LexiconSnapshot_Make(const char* call_name,
+                                            Session* session) {
   const SlotTable& table = session->lexicons;
   const size_t count = table.count > 0 ? static_cast<size_t>(table.count) : 0;
-  if (count <= kInlineSlots) {
-    list_ = inline_list_;
-    copies_ = inline_copies_;
-  } else {
-    heap_list_ =
-        static_cast<Lexicon**>(std::malloc((count + 1) * sizeof(Lexicon*)));
-    heap_copies_ = static_cast<Lexicon*>(std::malloc(count * sizeof(Lexicon)));
-    if (heap_list_ == nullptr || heap_copies_ == nullptr) {
-      FreeHeap();
-      DebugLog("%s: Out of memory", call_name);
-      return VELT_ERR_NO_MEMORY;
-    }
-    list_ = heap_list_;
-    copies_ = heap_copies_;
+  // One block: the header, the count + 1 pointers, then the copies (every
+  // part pointer-aligned, as Lexicon is).
+  static_assert(alignof(Lexicon) <= alignof(Lexicon*));
+  const size_t list_offset = sizeof(LexiconSnapshot);
+  const size_t copies_offset = list_offset + (count + 1) * sizeof(Lexicon*);
+  void* block = std::malloc(copies_offset + count * sizeof(Lexicon));
+  if (block == nullptr) {
+    DebugLog("%s: Out of memory", call_name);
+    return nullptr;
   }
+  auto* snapshot = static_cast<LexiconSnapshot*>(block);
+  auto* bytes = static_cast<unsigned char*>(block);
+  snapshot->list = reinterpret_cast<Lexicon**>(bytes + list_offset);
+  snapshot->next_dropped = nullptr;
+  auto* copies = reinterpret_cast<Lexicon*>(bytes + copies_offset);
   const auto* records = static_cast<const Lexicon*>(table.records);
   for (size_t i = 0; i < count; ++i) {
-    copies_[i] = records[i];
-    list_[i] = &copies_[i];
+    copies[i] = records[i];
+    snapshot->list[i] = &copies[i];
   }
-  list_[count] = nullptr;
-  return 0;
+  snapshot->list[count] = nullptr;
+  session->lexiconList = snapshot;
+  return snapshot;
 }
 
 }  // namespace velt

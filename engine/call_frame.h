@@ -3,11 +3,13 @@
 // needs, release the lock at the point the call's contract names.
 //
 // After Release() the Session and its tables may be changed by other threads:
-// work that runs unlocked uses only copies (options, the LexiconList, the
-// heap-held Block) and never the Session record itself.
+// work that runs unlocked uses only copies (options, the heap-held Block),
+// the session's lexicon list, which never changes once made, and never the
+// Session record itself.
 #ifndef VELT_ENGINE_CALL_FRAME_H_
 #define VELT_ENGINE_CALL_FRAME_H_
 
+#include <atomic>
 #include <cstdint>
 
 #include "engine/session.h"
@@ -17,6 +19,10 @@
 namespace velt {
 
 struct Block;
+
+// How long CallFrame::Lock waits: kEngineLockTimeoutMs unless a test makes
+// the wait short (CallFrame_SetLockTimeoutForTesting).
+inline std::atomic<uint32_t> g_call_frame_lock_timeout_ms{kEngineLockTimeoutMs};
 
 class CallFrame {
  public:
@@ -30,7 +36,10 @@ class CallFrame {
   // worth only a few hundred instructions.
   int16_t Lock() {
     if (locked_) return 0;
-    if (!EngineLock_Acquire(LockTimeoutMs())) return LockTimedOut();
+    if (!EngineLock_Acquire(
+            g_call_frame_lock_timeout_ms.load(std::memory_order_relaxed))) {
+      return LockTimedOut();
+    }
     locked_ = true;
     return 0;
   }
@@ -53,7 +62,6 @@ class CallFrame {
   const char* name() const { return call_name_; }
 
  private:
-  static uint32_t LockTimeoutMs();
   int16_t LockTimedOut() const;
   void BadSession(int16_t session_id) const;
 
@@ -61,59 +69,35 @@ class CallFrame {
   bool locked_ = false;
 };
 
-// The null-terminated list of a session's lexicon slots in id order (free
-// slots included) that the checker and the suggestion engine walk. It holds
-// copies of the slots, so it stays valid after the lock is released even if
-// the session's table grows meanwhile.
+// The session's lexicon list (Session::lexiconList), made under the engine
+// lock: null (logged as "<call>: Out of memory") when it cannot be.
+const LexiconSnapshot* LexiconSnapshot_Make(const char* call_name,
+                                            Session* session);
+
+// What the checker and the suggestion engine walk: the session's list of
+// its lexicon slots (see LexiconSnapshot in session.h). Taking it copies
+// nothing, and it stays valid after the lock is released.
 class LexiconList {
  public:
-  LexiconList() = default;
-  ~LexiconList() {
-    if (heap_list_ != nullptr || heap_copies_ != nullptr) FreeHeap();
-  }
-  LexiconList(const LexiconList&) = delete;
-  LexiconList& operator=(const LexiconList&) = delete;
-
   // 0, or VELT_ERR_NO_MEMORY after logging "<call>: Out of memory".
-  int16_t Build(const char* call_name, const Session* session) {
-    const SlotTable& table = session->lexicons;
-    if (heap_list_ != nullptr || heap_copies_ != nullptr ||
-        table.count > kInlineSlots) {
-      return BuildOnHeap(call_name, session);
+  // The engine lock is held.
+  int16_t Build(const char* call_name, Session* session) {
+    const LexiconSnapshot* snapshot = session->lexiconList;
+    if (snapshot == nullptr) [[unlikely]] {
+      snapshot = LexiconSnapshot_Make(call_name, session);
+      if (snapshot == nullptr) return VELT_ERR_NO_MEMORY;
     }
-    // Sessions hold a handful of lexicons: one pass copies each record and
-    // points at its copy, cheaper than a library copy for so few bytes.
-    const auto* records = static_cast<const Lexicon*>(table.records);
-    const int32_t count = table.count > 0 ? table.count : 0;
-    for (int32_t i = 0; i < count; ++i) {
-      inline_copies_[i] = records[i];
-      inline_list_[i] = &inline_copies_[i];
-    }
-    inline_list_[count] = nullptr;
-    list_ = inline_list_;
-    copies_ = inline_copies_;
+    list_ = snapshot->list;
     return 0;
   }
-  Lexicon** get() { return list_; }
+  // Valid until the session closes.
+  Lexicon** get() const { return list_; }
 
  private:
-  int16_t BuildOnHeap(const char* call_name, const Session* session);
-  // Sessions rarely hold more lexicons than this; up to it, building the
-  // list for a check costs no heap allocation.
-  static constexpr int kInlineSlots = 16;
-
-  void FreeHeap();
-
   Lexicon** list_ = nullptr;
-  Lexicon* copies_ = nullptr;
-  Lexicon** heap_list_ = nullptr;  // used beyond kInlineSlots
-  Lexicon* heap_copies_ = nullptr;
-  Lexicon* inline_list_[kInlineSlots + 1];
-  Lexicon inline_copies_[kInlineSlots];
 };
 
-// How long CallFrame::Lock waits (kEngineLockTimeoutMs unless a test makes
-// the wait short).
+// Sets g_call_frame_lock_timeout_ms.
 void CallFrame_SetLockTimeoutForTesting(uint32_t timeout_ms);
 
 }  // namespace velt

@@ -8,6 +8,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "block/block.h"
@@ -25,6 +26,7 @@ class FrameTest : public ::testing::Test {
  protected:
   void Open(const std::vector<uint32_t>& kinds, const std::vector<bool>& used) {
     Close();
+    Session_FreeLexiconLists(&session_);
     session_ = Session{};
     ASSERT_EQ(SlotTable_Init(&session_.lexicons, sizeof(Lexicon), 4), 0);
     ASSERT_EQ(SlotTable_Init(&session_.blocks, sizeof(BlockSlot), 4), 0);
@@ -42,7 +44,10 @@ class FrameTest : public ::testing::Test {
     SlotTable_Free(&session_.lexicons);
     SlotTable_Free(&session_.blocks);
   }
-  void TearDown() override { Close(); }
+  void TearDown() override {
+    Close();
+    Session_FreeLexiconLists(&session_);
+  }
 
   Session session_ = {};
   Block block_ = {};
@@ -105,6 +110,58 @@ TEST_F(FrameTest, LexiconListCopiesEverySlotAndEndsWithNull) {
       EXPECT_EQ(entries[i]->state, &states_[i % 64]);
     }
     EXPECT_EQ(entries[count], nullptr) << count;
+  }
+}
+
+TEST_F(FrameTest, HeldListKeepsItsSlotsWhileTheSessionsListFollowsChanges) {
+  Open({kLexCompressed, kLexFree}, {});
+  LexiconList first;
+  ASSERT_EQ(first.Build("VELT_CheckWord", &session_), 0);
+  LexiconList again;
+  ASSERT_EQ(again.Build("VELT_CheckWord", &session_), 0);
+  EXPECT_EQ(again.get(), first.get()) << "an unchanged session copies nothing";
+
+  // Each kind of change a lexicon call makes: a slot filled, one freed, one
+  // appended. A list taken before must still read as it was.
+  struct {
+    const char* change;
+    int slot;       // changed slot, or -1 to append one
+    uint32_t kind;  // its new kind
+    int state;      // index into states_
+  } const kChanges[] = {{"fill a free slot", 1, kLexTemporary, 7},
+                        {"free a slot", 0, kLexFree, 0},
+                        {"append a slot", -1, kLexText, 9}};
+  std::vector<std::pair<uint32_t, void*>> expected = {
+      {kLexCompressed, &states_[0]}, {kLexFree, &states_[1]}};
+  for (const auto& c : kChanges) {
+    LexiconList before;
+    ASSERT_EQ(before.Build("VELT_CheckWord", &session_), 0);
+    using Slots = std::vector<std::pair<uint32_t, void*>>;
+    const Slots old = expected;
+    if (c.slot < 0) {
+      Lexicon lex = {c.kind, nullptr, &states_[c.state]};
+      ASSERT_GE(SlotTable_Append(&session_.lexicons, &lex), 0);
+      expected.push_back({c.kind, &states_[c.state]});
+    } else {
+      auto* lex =
+          static_cast<Lexicon*>(SlotTable_At(&session_.lexicons, c.slot));
+      lex->kind = c.kind;
+      lex->state = &states_[c.state];
+      expected[c.slot] = {c.kind, &states_[c.state]};
+    }
+    Session_LexiconsChanged(&session_);
+    LexiconList after;
+    ASSERT_EQ(after.Build("VELT_CheckWord", &session_), 0);
+    const std::pair<Lexicon**, const Slots*> kLists[] = {
+        {before.get(), &old}, {after.get(), &expected}};
+    for (const auto& [list, want] : kLists) {
+      for (size_t i = 0; i < want->size(); ++i) {
+        ASSERT_NE(list[i], nullptr) << c.change << " " << i;
+        EXPECT_EQ(list[i]->kind, (*want)[i].first) << c.change << " " << i;
+        EXPECT_EQ(list[i]->state, (*want)[i].second) << c.change << " " << i;
+      }
+      EXPECT_EQ(list[want->size()], nullptr) << c.change;
+    }
   }
 }
 

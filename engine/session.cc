@@ -4,6 +4,7 @@
 // ends; it is only touched under the engine lock.
 #include "engine/session.h"
 
+#include <cstdlib>
 #include <cstring>
 
 #include "block/block.h"
@@ -51,6 +52,24 @@ Session* Session_Lookup(int16_t session_id) {
   }
   Session* session = SessionAt(session_id);
   return session->inUse != 0 ? session : nullptr;
+}
+
+void Session_LexiconsChanged(Session* session) {
+  LexiconSnapshot* list = session->lexiconList;
+  if (list == nullptr) return;
+  list->next_dropped = session->droppedLists;
+  session->droppedLists = list;
+  session->lexiconList = nullptr;
+}
+
+void Session_FreeLexiconLists(Session* session) {
+  Session_LexiconsChanged(session);
+  for (LexiconSnapshot* list = session->droppedLists; list != nullptr;) {
+    LexiconSnapshot* next = list->next_dropped;
+    std::free(list);
+    list = next;
+  }
+  session->droppedLists = nullptr;
 }
 
 uint32_t Session_Serial(int16_t session_id, uint32_t timeout_ms) {
@@ -127,6 +146,7 @@ extern "C" VELT_API int16_t VELT_CALL VELT_CloseSession(int16_t session_id) {
   }
   SlotTable_Free(lexicons);
   lexicons->count = 0;
+  Session_FreeLexiconLists(session);
 
   SlotTable* blocks = &session->blocks;
   for (int32_t i = 0; i < blocks->count; ++i) {

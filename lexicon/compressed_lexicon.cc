@@ -348,25 +348,27 @@ bool IsShortWord(const char* word) {
 // answer never goes stale, and a hit skips only work whose effects (the
 // use stamps) nothing reads without a budget. Text repeats its words: the
 // 4,096 commonest forms of English prose are over 90 % of its words.
-constexpr uint32_t kFindCacheBits = 15;
-constexpr uint32_t kFindCacheSlots = 1u << kFindCacheBits;
-constexpr int32_t kCachedWordMax = 29;  // longer words are not kept
+// Each word has a set of two slots: a direct-mapped table of as many slots
+// lost over half its misses to two words taking turns at one slot.
+constexpr uint32_t kFindCacheSetBits = 14;
+constexpr uint32_t kFindCacheSets = 1u << kFindCacheSetBits;
+constexpr int32_t kCachedWordMax = 21;  // longer words are not kept
 constexpr uint8_t kCacheCaseSensitive = 1;
 constexpr uint8_t kCacheFound = 1;
 
-// Bytes 0..28: the word padded with NUL bytes, byte 29: its length (0:
-// empty slot), byte 30: the case flag, byte 31: found. The word sits at
-// the front so that the key is its first 32 bytes masked to its length.
-// Slot and probe are compared as four 64-bit lanes, byte 31 left out.
-// Threads share the table: each slot is a seqlock (seq odd while a writer
-// is at it), so a reader never takes half of one word's slot and half of
-// another's for a hit.
+// A slot is three 64-bit lanes. Bytes 0..20: the word padded with NUL
+// bytes, byte 21: its length (0: empty slot), byte 22: the case flag, byte
+// 23: found. The word sits at the front so that the key is its first 24
+// bytes masked to its length. Slot and probe are compared lane by lane,
+// byte 23 left out.
+constexpr int kLanes = 3;
+constexpr int kLengthByte = 21;
+constexpr int kCaseByte = 22;
+constexpr int kFoundByte = 23;
+constexpr int kLastLaneStart = 8 * (kLanes - 1);
 struct FindCacheEntry {
-  uint64_t lanes[4];
+  uint64_t lanes[kLanes];
 };
-constexpr int kLengthByte = 29;
-constexpr int kCaseByte = 30;
-constexpr int kFoundByte = 31;
 
 // Where byte i of a lane lies in its value.
 constexpr int LaneShift(int i) {
@@ -374,39 +376,55 @@ constexpr int LaneShift(int i) {
 }
 constexpr uint64_t kLastLaneMask = ~(uint64_t{0xFF} << LaneShift(7));
 
-// 32 bytes, so that a slot sits in one cache line; its seq lives in an
-// array of its own (32 KB, which stays in cache).
 struct FindCacheSlot {
-  std::atomic<uint64_t> lanes[4];
+  std::atomic<uint64_t> lanes[kLanes];
 };
+
+// The answer used last in slots[0]: a new one pushes the other out of
+// slots[1], and a hit on slots[1] swaps the two. Threads share the table:
+// each set is a seqlock (seq odd while a writer is at it), so a reader
+// never takes half of one word's slot and half of another's for a hit.
+// Seq and slots share one cache line where the table is aligned to 64.
+struct FindCacheSet {
+  std::atomic<uint32_t> seq;
+  uint32_t unused;
+  FindCacheSlot slots[2];
+  uint64_t padding;
+};
+static_assert(sizeof(FindCacheSet) == 64);
 
 }  // namespace
 
 struct FindCache {
-  FindCacheSlot slots[kFindCacheSlots];
-  std::atomic<uint32_t> seqs[kFindCacheSlots];
+  FindCacheSet sets[kFindCacheSets];
+  void* block;  // what was allocated, for free
 };
 
 namespace {
 
 struct CacheProbe {
-  FindCacheSlot* slot;         // the word's slot, or null: not to be cached
-  std::atomic<uint32_t>* seq;  // the slot's seqlock
-  FindCacheEntry wanted;       // what the slot holds for this word and flag
+  FindCacheSet* set;      // the word's set, or null: not to be cached
+  FindCacheEntry wanted;  // what a slot holds for this word and flag
   bool hit;
   bool found;  // the cached answer, on a hit
 };
 
 // Made on first use, so that an open lexicon costs no more memory.
 [[gnu::noinline]] FindCache* MakeCache(CmpLex* lex) {
-  // Zero bytes are a valid table of empty slots.
-  auto* made = static_cast<FindCache*>(std::calloc(1, sizeof(FindCache)));
-  if (made == nullptr) return nullptr;  // look-ups just go uncached
+  // Zero bytes are a valid table of empty slots. The sets start on a cache
+  // line (malloc promises less).
+  constexpr size_t kLine = 64;
+  void* block = std::calloc(1, sizeof(FindCache) + kLine);
+  if (block == nullptr) return nullptr;  // look-ups just go uncached
+  const uintptr_t start = (reinterpret_cast<uintptr_t>(block) + kLine - 1) &
+                          ~static_cast<uintptr_t>(kLine - 1);
+  auto* made = reinterpret_cast<FindCache*>(start);
+  made->block = block;
   FindCache* expected = nullptr;
   if (!std::atomic_ref<FindCache*>(lex->cache)
            .compare_exchange_strong(expected, made,
                                     std::memory_order_acq_rel)) {
-    std::free(made);  // another thread made it first
+    std::free(block);  // another thread made it first
     return expected;
   }
   return made;
@@ -418,50 +436,86 @@ inline FindCache* CacheOf(CmpLex* lex) {
   return cache != nullptr ? cache : MakeCache(lex);
 }
 
+// Whether slot holds the entry want (its found byte left out); *found then
+// tells the answer.
+[[gnu::always_inline]] inline bool SlotHolds(const FindCacheSlot& slot,
+                                             const uint64_t want[kLanes],
+                                             bool* found) {
+  // Acquire loads (plain loads on x86), not a fence, which thread
+  // sanitizers do not model: a lane a writer has stored already makes the
+  // second look at seq see that writer's odd value.
+  const uint64_t have[kLanes] = {slot.lanes[0].load(std::memory_order_acquire),
+                                 slot.lanes[1].load(std::memory_order_acquire),
+                                 slot.lanes[2].load(std::memory_order_acquire)};
+  *found = ((have[2] >> LaneShift(kFoundByte - kLastLaneStart)) & 0xFF) ==
+           kCacheFound;
+  return ((have[0] ^ want[0]) | (have[1] ^ want[1]) |
+          ((have[2] ^ want[2]) & kLastLaneMask)) == 0;
+}
+
+// Moves the older slot of a set, just hit, to the front, so that of two
+// words sharing a set the one in use is found first. seq was before when
+// the slot was read; if a writer came since, the slots stay as they are.
+[[gnu::noinline]] void PromoteSecond(FindCacheSet* set, uint32_t before) {
+  if (!set->seq.compare_exchange_strong(before, before + 1,
+                                        std::memory_order_acquire)) {
+    return;
+  }
+  for (int i = 0; i < kLanes; ++i) {
+    const uint64_t second =
+        set->slots[1].lanes[i].load(std::memory_order_relaxed);
+    set->slots[1].lanes[i].store(
+        set->slots[0].lanes[i].load(std::memory_order_relaxed),
+        std::memory_order_release);
+    set->slots[0].lanes[i].store(second, std::memory_order_release);
+  }
+  set->seq.store(before + 2, std::memory_order_release);
+}
+
 // Builds the entry of a word of 1..kCachedWordMax bytes from the first
-// kPaddedWordBytes at padded (zero after the word) and probes its slot.
+// kPaddedWordBytes at padded (zero after the word) and probes its set.
 [[gnu::always_inline]] inline void ProbeWithKey(CmpLex* lex, const char* padded,
                                                 int32_t length,
                                                 bool case_sensitive,
                                                 CacheProbe* probe) {
+  static_assert(8 * kLanes <= kPaddedWordBytes);
   FindCache* cache = CacheOf(lex);
   if (cache == nullptr) return;
   // Built in locals, so that a hit keeps the key in registers.
-  uint64_t want[4];
+  uint64_t want[kLanes];
   std::memcpy(want, padded, sizeof want);
-  want[3] |= (static_cast<uint64_t>(length) << LaneShift(kLengthByte - 24)) |
+  want[2] |= (static_cast<uint64_t>(length)
+              << LaneShift(kLengthByte - kLastLaneStart)) |
              (static_cast<uint64_t>(case_sensitive ? kCacheCaseSensitive : 0)
-              << LaneShift(kCaseByte - 24));
-  uint64_t hash =
-      (want[0] * 0x9E3779B97F4A7C15ull) ^ (want[1] * 0xC2B2AE3D27D4EB4Full) ^
-      (want[2] * 0x165667B19E3779F9ull) ^ (want[3] * 0xD6E8FEB86659FD93ull);
+              << LaneShift(kCaseByte - kLastLaneStart));
+  uint64_t hash = (want[0] * 0x9E3779B97F4A7C15ull) ^
+                  (want[1] * 0xC2B2AE3D27D4EB4Full) ^
+                  (want[2] * 0xD6E8FEB86659FD93ull);
   hash ^= hash >> 29;
   hash *= 0xBF58476D1CE4E5B9ull;
-  const uint32_t index = static_cast<uint32_t>(hash >> (64 - kFindCacheBits));
-  FindCacheSlot* slot = &cache->slots[index];
+  const uint32_t index =
+      static_cast<uint32_t>(hash >> (64 - kFindCacheSetBits));
+  FindCacheSet* set = &cache->sets[index];
   std::memcpy(probe->wanted.lanes, want, sizeof want);
-  probe->slot = slot;
-  probe->seq = &cache->seqs[index];
-  const uint32_t before = probe->seq->load(std::memory_order_acquire);
+  probe->set = set;
+  const uint32_t before = set->seq.load(std::memory_order_acquire);
   if ((before & 1) != 0) return;  // being written: a miss
-  // Acquire loads (plain loads on x86), not a fence, which thread
-  // sanitizers do not model: a lane a writer has stored already makes the
-  // second look at seq see that writer's odd value.
-  const uint64_t have[4] = {slot->lanes[0].load(std::memory_order_acquire),
-                            slot->lanes[1].load(std::memory_order_acquire),
-                            slot->lanes[2].load(std::memory_order_acquire),
-                            slot->lanes[3].load(std::memory_order_acquire)};
-  if (probe->seq->load(std::memory_order_relaxed) != before) return;
-  probe->hit =
-      ((have[0] ^ want[0]) | (have[1] ^ want[1]) | (have[2] ^ want[2]) |
-       ((have[3] ^ want[3]) & kLastLaneMask)) == 0;
-  probe->found =
-      ((have[3] >> LaneShift(kFoundByte - 24)) & 0xFF) == kCacheFound;
+  bool found = false;
+  if (SlotHolds(set->slots[0], want, &found)) {
+    if (set->seq.load(std::memory_order_relaxed) != before) return;
+  } else {
+    if (!SlotHolds(set->slots[1], want, &found) ||
+        set->seq.load(std::memory_order_relaxed) != before) {
+      return;
+    }
+    PromoteSecond(set, before);
+  }
+  probe->hit = true;
+  probe->found = found;
 }
 
 inline void ClearProbe(CacheProbe* probe) {
-  probe->slot = nullptr;
-  probe->seq = nullptr;
+  probe->set = nullptr;
   probe->hit = false;
   probe->found = false;
 }
@@ -483,21 +537,26 @@ inline void ClearProbe(CacheProbe* probe) {
 }
 
 void CacheAnswer(const CacheProbe& probe, bool found) {
-  uint64_t lanes[4];
+  uint64_t lanes[kLanes];
   std::memcpy(lanes, probe.wanted.lanes, sizeof lanes);
-  lanes[3] |= static_cast<uint64_t>(found ? kCacheFound : 0)
-              << LaneShift(kFoundByte - 24);
-  FindCacheSlot* slot = probe.slot;
-  uint32_t seq = probe.seq->load(std::memory_order_relaxed);
-  // Another writer at the slot: this answer is simply not kept.
-  if ((seq & 1) != 0 || !probe.seq->compare_exchange_strong(
+  lanes[2] |= static_cast<uint64_t>(found ? kCacheFound : 0)
+              << LaneShift(kFoundByte - kLastLaneStart);
+  FindCacheSet* set = probe.set;
+  uint32_t seq = set->seq.load(std::memory_order_relaxed);
+  // Another writer at the set: this answer is simply not kept.
+  if ((seq & 1) != 0 || !set->seq.compare_exchange_strong(
                             seq, seq + 1, std::memory_order_acquire)) {
     return;
   }
-  for (int i = 0; i < 4; ++i) {
-    slot->lanes[i].store(lanes[i], std::memory_order_release);
+  for (int i = 0; i < kLanes; ++i) {
+    set->slots[1].lanes[i].store(
+        set->slots[0].lanes[i].load(std::memory_order_relaxed),
+        std::memory_order_release);
   }
-  probe.seq->store(seq + 2, std::memory_order_release);
+  for (int i = 0; i < kLanes; ++i) {
+    set->slots[0].lanes[i].store(lanes[i], std::memory_order_release);
+  }
+  set->seq.store(seq + 2, std::memory_order_release);
 }
 
 // Calls visit with the directory entry of each of the eight case patterns
@@ -572,7 +631,7 @@ bool FindUncached(CmpLex* lex, const char* word, bool case_sensitive,
   const bool found = FindUncached(lex, word, case_sensitive, &loads_ok);
   // An answer that a failed load decided could change once the file is
   // back; it is not kept.
-  if (probe.slot != nullptr && loads_ok) CacheAnswer(probe, found);
+  if (probe.set != nullptr && loads_ok) CacheAnswer(probe, found);
   return found ? kActionIgnore : VELT_ERR_WORD_NOT_FOUND;
 }
 
@@ -773,7 +832,7 @@ int16_t CmpLex_Close(CmpLex* lex) {
   if (lex == nullptr) return 0;
   FreeDirectory(lex);
   Pool_FreeAll(&lex->dataPool);
-  std::free(lex->cache);
+  if (lex->cache != nullptr) std::free(lex->cache->block);
   SuggestIndex_Free(lex);
   FreeSuffixTable(&lex->suffix1);
   FreeSuffixTable(&lex->suffix2);

@@ -509,6 +509,58 @@ TEST_F(CmpLexTest, RepeatedLookupsAnswerAsTheFirstOne) {
   CmpLex_Close(reference);
 }
 
+// More words than the look-up cache has slots, asked in turns that make
+// them push each other out and take turns within a slot's set (a few asked
+// again and again between many asked once): every answer is still the one
+// of an uncached lexicon, whichever of the two look-ups asks.
+TEST_F(CmpLexTest, AnswersHoldWhileWordsPushEachOtherOutOfTheCache) {
+  std::mt19937 random(23);
+  const auto letters = [&random](int length) {
+    std::string w;
+    for (int i = 0; i < length; ++i) {
+      w += static_cast<char>('a' + random() % 26);
+    }
+    return w;
+  };
+  std::set<std::string> known;
+  while (known.size() < 6000) known.insert(letters(3 + random() % 8));
+  const std::vector<std::string> words(known.begin(), known.end());
+  CmpLex* reference = nullptr;
+  ASSERT_NO_FATAL_FAILURE(OpenWithReference(words, &reference));
+  // 48,000 forms, half of them words of the lexicon.
+  std::vector<std::string> cold;
+  for (const std::string& w : words) {
+    for (const std::string& q :
+         {w, w + "s", std::string(1, ToUpper(w[0])) + w.substr(1),
+          w.substr(1) + w[0]}) {
+      cold.push_back(q);
+    }
+  }
+  while (cold.size() < 48000) cold.push_back(letters(2 + random() % 12));
+  std::shuffle(cold.begin(), cold.end(), random);
+  const std::vector<std::string> hot(cold.begin(), cold.begin() + 500);
+  std::vector<std::string> queries = cold;
+  for (size_t i = 0; i < cold.size(); ++i) {
+    queries.push_back(hot[i % hot.size()]);
+    queries.push_back(cold[(i * 7919) % cold.size()]);
+  }
+  int found = 0;
+  for (size_t i = 0; i < queries.size(); ++i) {
+    const std::string& q = queries[i];
+    std::string padded(q.size() + kPaddedWordBytes, '\0');
+    std::memcpy(padded.data(), q.data(), q.size());
+    const bool exact = i % 3 != 0;
+    const int16_t answer =
+        i % 2 == 0 ? CmpLex_FindPadded(lex_, padded.data(),
+                                       static_cast<int32_t>(q.size()), exact)
+                   : Find(lex_, q, exact);
+    ASSERT_EQ(answer, Find(reference, q, exact)) << q << " " << i;
+    found += answer == kActionIgnore;
+  }
+  EXPECT_GT(found, static_cast<int>(queries.size() / 8));
+  CmpLex_Close(reference);
+}
+
 // The checker's look-up by lanes and the ordinary one share the cache: in
 // any order, either answers as an uncached lexicon does, and bytes left
 // after the word's NUL (which break the padding's contract) cost a miss,
@@ -526,7 +578,7 @@ TEST_F(CmpLexTest, PaddedLookUpsAnswerAsWholeOnes) {
       for (int repeat = 0; repeat < 3; ++repeat) queries.push_back(q);
     }
   }
-  for (int n = 26; n <= 32; ++n) queries.push_back(std::string(n, 'x'));
+  for (int n = 18; n <= 32; ++n) queries.push_back(std::string(n, 'x'));
   std::shuffle(queries.begin(), queries.end(), std::mt19937(5));
   struct Way {
     bool padded;

@@ -39,6 +39,7 @@ int32_t TakeFreeSlot(Session* session, const char* call_name) {
     DebugLog("%s: Out of memory", call_name);
     return VELT_ERR_NO_MEMORY;
   }
+  Session_LexiconsChanged(session);  // the list holds free slots too
   return id;
 }
 
@@ -53,6 +54,7 @@ int32_t EnterOpenCall(CallFrame* frame, int16_t session_id, Session** session) {
 
 void StoreSlot(Session* session, int32_t id, const Lexicon& lex) {
   *static_cast<Lexicon*>(SlotTable_At(&session->lexicons, id)) = lex;
+  Session_LexiconsChanged(session);
 }
 
 // What the unlocked part of a call on one lexicon works with.
@@ -73,7 +75,10 @@ int16_t EnterLexCall(CallFrame* frame, int16_t session_id, int16_t lex_id,
   if (slot == nullptr) return VELT_ERR_BAD_LEX;
   call->lex = *slot;
   call->options = session->options;
-  if (free_slot) slot->kind = kLexFree;
+  if (free_slot) {
+    slot->kind = kLexFree;
+    Session_LexiconsChanged(session);
+  }
   frame->Release();
   return 0;
 }

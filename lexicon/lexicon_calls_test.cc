@@ -5,6 +5,8 @@
 
 #include <condition_variable>
 #include <cstdio>
+#include <cstring>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -259,6 +261,81 @@ TEST_F(LexCallsTest, OpenRecognisesFilesAndLeavesNoSlotBehindOnFailure) {
   EXPECT_EQ(lines.back(), "VELT_OpenLex: " + empty_path + " opened; id=0");
   EXPECT_EQ(GetInfo(0), (Info{0, 1, 1, VELT_LANGUAGE_UNSPECIFIED}));
   EXPECT_EQ(List(0), "\0"s);
+}
+
+// Checks keep the session's lexicon list between calls: every call that
+// changes a lexicon slot must make the next check, block check and
+// suggestion see the change.
+TEST_F(LexCallsTest, EveryChangeOfTheLexiconSlotsReachesTheNextCheck) {
+  const std::string tlx = WriteFile("gamma.tlx", "#LID 24941\r\ngamma\ti\r\n");
+  const std::string missing = ::testing::TempDir() + "velt_lexcalls_no.tlx";
+  int16_t ids[3] = {-1, -1, -1};
+  struct Step {
+    const char* what;
+    std::function<void()> change;
+    int16_t alpha, beta, gamma;  // VELT_CheckWord of each word
+  };
+  const Step kSteps[] = {
+      {"no lexicon", [] {}, 1, 1, 1},
+      {"temporary lexicon with alpha",
+       [&] {
+         ids[0] = VELT_CreateLex(session_, nullptr, 0);
+         VELT_AddToLex(session_, ids[0], "alpha", 'i', nullptr);
+       },
+       0, 1, 1},
+      {"second one with beta",
+       [&] {
+         ids[1] = VELT_CreateLex(session_, "", 0);
+         VELT_AddToLex(session_, ids[1], "beta", 'i', nullptr);
+       },
+       0, 0, 1},
+      {"first closed", [&] { VELT_CloseLex(session_, ids[0]); }, 1, 0, 1},
+      {"its slot reused, empty",
+       [&] { ids[0] = VELT_CreateLex(session_, nullptr, 0); }, 1, 0, 1},
+      {"alpha added to it",
+       [&] { VELT_AddToLex(session_, ids[0], "alpha", 'i', nullptr); }, 0, 0,
+       1},
+      {"a file opened",
+       [&] { ids[2] = VELT_OpenLex(session_, tlx.c_str(), 0); }, 0, 0, 0},
+      {"an open that fails",
+       [&] { EXPECT_LT(VELT_OpenLex(session_, missing.c_str(), 0), 0); }, 0, 0,
+       0},
+      {"beta's lexicon closed", [&] { VELT_CloseLex(session_, ids[1]); }, 0, 1,
+       0},
+      {"the file closed", [&] { VELT_CloseLex(session_, ids[2]); }, 0, 1, 1},
+  };
+  for (const Step& step : kSteps) {
+    step.change();
+    const struct {
+      const char* word;
+      int16_t expected;
+    } kWords[] = {
+        {"alpha", step.alpha}, {"beta", step.beta}, {"gamma", step.gamma}};
+    for (const auto& w : kWords) {
+      char other[64];
+      EXPECT_EQ(VELT_CheckWord(session_, w.word, other, sizeof other),
+                w.expected)
+          << step.what << ": " << w.word;
+      char text[16];
+      std::snprintf(text, sizeof text, "%s", w.word);
+      const int16_t block = VELT_OpenBlock(
+          session_, text, static_cast<int32_t>(std::strlen(text)), sizeof text,
+          0);
+      ASSERT_GE(block, 0);
+      char word[64];
+      EXPECT_EQ(VELT_CheckBlock(session_, block, word, sizeof word, other,
+                                sizeof other),
+                w.expected != 0 ? w.expected : VELT_RESULT_END_OF_BLOCK)
+          << step.what << ": " << w.word;
+      VELT_CloseBlock(session_, block);
+    }
+    // A known word is its own first suggestion; an unknown one is not.
+    char list[10 * 64 + 1];
+    int16_t scores[10];
+    ASSERT_EQ(
+        VELT_Suggest(session_, "alpha", 50, list, sizeof list, scores, 10), 0);
+    EXPECT_EQ(std::string(list) == "alpha", step.alpha == 0) << step.what;
+  }
 }
 
 TEST_F(LexCallsTest, CompressedLexiconIsReadOnlyAndLeavesOtherWordAlone) {

@@ -96,6 +96,8 @@ WordFactTable MakeWordFacts() {
     if (b == '.') bits |= WF_DOT;
     if (b == '-') bits |= WF_HYPHEN;
     if (b == '\'') bits |= WF_APOSTROPHE;
+    // ORed over a word, it tells whether all of it is capitals.
+    if (b != 0 && (cls & CC_UPPER) == 0) bits |= WF_NOT_UPPER;
     table.bits[b] = bits;
   }
   return table;

@@ -25,6 +25,7 @@ constexpr uint16_t WF_DOT = 0x0100;
 constexpr uint16_t WF_HYPHEN = 0x0200;
 constexpr uint16_t WF_APOSTROPHE = 0x0400;  // the ASCII one only
 constexpr uint16_t WF_IN_WORD = 0x0800;     // letter, digit, ' or the acute
+constexpr uint16_t WF_NOT_UPPER = 0x1000;   // any byte but NUL and capitals
 
 struct WordFactTable {
   uint16_t bits[256];

@@ -249,14 +249,20 @@ int16_t TryAccentVariants(const char* word, int32_t positions,
   return VELT_ERR_WORD_NOT_FOUND;
 }
 
-// word has n bytes and the given shape.
+// word has n bytes and the given shape. absent: the word, and its lowered
+// form where CaseSensitive asks for that, were just looked up (by
+// CheckPlainKnown) and no lexicon has them, so they are not asked again.
 [[gnu::always_inline]] inline int16_t CoreCheck(
     const char* word, int32_t n, const WordShape& shape, Lexicon** lexicons,
-    uint32_t options, char* other, int32_t other_size, CheckBudget* budget) {
-  int16_t action = FindInAll(word, word, lexicons, options, other, other_size);
-  if (action > 0) return ActionToResult(action);
+    uint32_t options, char* other, int32_t other_size, CheckBudget* budget,
+    bool absent = false) {
+  int16_t action = VELT_ERR_WORD_NOT_FOUND;
+  if (!absent) {
+    action = FindInAll(word, word, lexicons, options, other, other_size);
+    if (action > 0) return ActionToResult(action);
+  }
   if ((options & VELT_OPT_CASE_SENSITIVE) != 0) {
-    if ((shape.first & CC_UPPER) != 0) {
+    if ((shape.first & CC_UPPER) != 0 && !absent) {
       char lowered[kWordSize];
       if (n < kWordSize) {
         std::memcpy(lowered, word, static_cast<size_t>(n) + 1);
@@ -276,7 +282,7 @@ int16_t TryAccentVariants(const char* word, int32_t positions,
   if ((options & VELT_OPT_ALLOW_ACCENTED_CAPS) != 0) return kMisspelled;
   // A capital in the text may stand for any case and accent of its letter.
   // (The empty word counts as all capitals, as the variant search expects.)
-  if (n == 0 || (shape.All() & CC_UPPER) != 0) {
+  if (n == 0 || shape.AllUpper()) {
     return TryAccentVariants(word, n, lexicons, options, other, other_size,
                              budget);
   }
@@ -483,7 +489,8 @@ namespace {
 [[gnu::always_inline]] inline int16_t CheckShaped(
     const char* word, int32_t length, const WordShape& shape,
     Lexicon** lexicons, uint32_t options, char* other, int32_t other_size,
-    int32_t* split, CheckBudget* budget, bool other_holds_word = false) {
+    int32_t* split, CheckBudget* budget, bool other_holds_word = false,
+    bool absent = false) {
   if (other_size < 1) other = nullptr;
   const bool mixed = IsMixed(shape);
   // The word is its own look-up form unless it is cut to 63 bytes or loses
@@ -525,7 +532,7 @@ namespace {
       return 0;
     }
     if ((options & VELT_OPT_IGNORE_ALL_CAPS_WORDS) != 0 &&
-        (norm_shape.All() & CC_UPPER) != 0) {
+        norm_shape.AllUpper()) {
       return 0;
     }
     if ((options & VELT_OPT_IGNORE_NON_ALPHA_WORDS) != 0 &&
@@ -540,8 +547,9 @@ namespace {
 
   int16_t result = 0;
   if ((options & VELT_OPT_LOOK_UP_WORDS) != 0) {
+    // A word CheckPlainKnown looked up is its own look-up form.
     const int16_t whole = CoreCheck(norm, n, norm_shape, lexicons, options,
-                                    other, other_size, budget);
+                                    other, other_size, budget, absent);
     int16_t split_result = -1;
     // Parts exist only where the word has a separator the options split at.
     const uint16_t separators =
@@ -631,13 +639,14 @@ namespace {
 
 // Settles the commonest case, a word of letters in lower case or with one
 // capital in front that a lexicon knows, with only its look-ups; -1 when
-// the word needs CheckShaped. No rule but the look-up can apply to such a
-// word, which IsPlainWord makes sure of. padded: word's buffer holds
+// the word needs CheckShaped, with *absent set when no lexicon had any
+// form it looked up. No rule but the look-up can apply to such a word,
+// which IsPlainWord makes sure of. padded: word's buffer holds
 // kPaddedWordBytes bytes, zero after the word.
 [[gnu::always_inline]] inline int16_t CheckPlainKnown(
     const char* word, int32_t length, bool padded, const WordShape& shape,
     Lexicon** lexicons, uint32_t options, char* other, int32_t other_size,
-    bool other_holds_word) {
+    bool other_holds_word, bool* absent) {
   if (other != nullptr && !other_holds_word) {
     const int32_t copied = length < other_size - 1 ? length : other_size - 1;
     for (int32_t i = 0; i < copied; ++i) other[i] = word[i];
@@ -659,7 +668,10 @@ namespace {
         FindSizedInAll(lowered, length, padded && length < kPaddedWordBytes,
                        word, lexicons, options, other, other_size);
   }
-  if (action <= 0) return -1;
+  if (action <= 0) {
+    *absent = action < 0;
+    return -1;
+  }
   const int16_t result = ActionToResult(action);
   return (result & kMisspelled) != 0 ? -1 : result;
 }
@@ -671,7 +683,7 @@ namespace {
                                                int32_t length,
                                                uint32_t options) {
   constexpr uint16_t kLowerLetter =
-      CC_LETTER | CC_LOWER | CC_VOWEL | WF_IN_WORD;
+      CC_LETTER | CC_LOWER | CC_VOWEL | WF_IN_WORD | WF_NOT_UPPER;
   if ((shape.rest_any & ~kLowerLetter) != 0 || length > kWordSize - 1 ||
       (shape.first & CC_LETTER) == 0 ||
       (options & VELT_OPT_LOOK_UP_WORDS) == 0) {
@@ -734,16 +746,17 @@ namespace {
     CheckBudget step;
     int16_t r = -1;
     const bool plain = IsPlainWord(shape, length, options);
+    bool absent = false;
     if (plain) {
       r = CheckPlainKnown(word, length, padded, shape, lexicons, options, other,
-                          other_size, echo != nullptr);
+                          other_size, echo != nullptr, &absent);
     }
     // A look-up may have written the other word: the full check then
     // starts from a fresh copy.
     if (r < 0) {
       r = CheckShaped(word, length, shape, lexicons, options, other, other_size,
                       &split, budget != nullptr ? budget : &step,
-                      echo != nullptr && !plain);
+                      echo != nullptr && !plain, absent);
     }
     if (doubled && prev[0] != '\0') {
       const int same = case_sensitive ? Str_Compare(word, prev)
@@ -763,6 +776,8 @@ namespace {
     }
     if (r != 0) return r;
     if (doubled) CopyWord(prev, word, kWordSize);
+    // Most texts end with the word just checked.
+    if (text[*cursor + length] == '\0') return VELT_RESULT_END_OF_BLOCK;
     // A 64-byte word buffer holds just what NextWordPos would scan again.
     const int32_t next = word_size == kWordSize
                              ? WordAfter(text, *cursor + length)

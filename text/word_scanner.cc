@@ -25,14 +25,8 @@ inline const char* SkipToWord(const char* p) {
 void ShapeWord(const char* word, int32_t n, WordShape* shape) {
   shape->first = n > 0 ? FactsOf(word[0]) : 0;
   uint16_t any = 0;
-  uint16_t all = 0xFFFF;
-  for (int32_t i = 1; i < n; ++i) {
-    const uint16_t f = FactsOf(word[i]);
-    any |= f;
-    all &= f;
-  }
+  for (int32_t i = 1; i < n; ++i) any |= FactsOf(word[i]);
   shape->rest_any = any;
-  shape->rest_all = all;
 }
 
 int32_t GetWord(const char* text, int32_t position, char* word, int32_t size) {

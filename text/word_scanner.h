@@ -14,14 +14,16 @@ namespace velt {
 int32_t GetWord(const char* text, int32_t position, char* word, int32_t size);
 
 // What the checker's rules ask of a word, from the FactsOf bits of its
-// bytes: those of the first byte, and ORed and ANDed over the others (0 and
-// 0xFFFF when there are none).
+// bytes: those of the first byte, and ORed over the others (0 when there
+// are none).
 struct WordShape {
   uint16_t first;
   uint16_t rest_any;
-  uint16_t rest_all;
   uint16_t Any() const { return first | rest_any; }
-  uint16_t All() const { return first & rest_all; }
+  // Every byte a capital.
+  bool AllUpper() const {
+    return (first & CC_UPPER) != 0 && (rest_any & WF_NOT_UPPER) == 0;
+  }
 };
 // The shape of the first n bytes of word.
 void ShapeWord(const char* word, int32_t n, WordShape* shape);
@@ -54,7 +56,6 @@ inline const char* SkipToWordStart(const char* p) {
   const int32_t limit = size - 1;
   shape->first = FactsOf(*p);
   uint16_t any = 0;
-  uint16_t all = 0xFFFF;
   bool dotted = false;
   int32_t n = 1;
   // One loop with the second copy and one without, so that a scan into
@@ -62,23 +63,25 @@ inline const char* SkipToWordStart(const char* p) {
   const auto scan = [&](auto with_echo) {
     if constexpr (decltype(with_echo)::value) echo[0] = p[0];
     word[0] = p[0];
-    for (; n < limit; ++n) {
-      const char c = p[n];
+    // A pointer-sized index of its own keeps the loop in registers.
+    intptr_t i = 1;
+    for (; i < limit; ++i) {
+      const char c = p[i];
       const uint16_t f = FactsOf(c);
       if ((f & WF_IN_WORD) == 0) {
         // The NUL has no bits and ends the word here too.
         if ((f & (WF_DOT | WF_HYPHEN)) == 0) break;
-        if ((FactsOf(p[n - 1]) & WF_IN_WORD) == 0 ||
-            (FactsOf(p[n + 1]) & WF_IN_WORD) == 0) {
+        if ((FactsOf(p[i - 1]) & WF_IN_WORD) == 0 ||
+            (FactsOf(p[i + 1]) & WF_IN_WORD) == 0) {
           break;
         }
         if (c == '.') dotted = true;
       }
       any |= f;
-      all &= f;
-      if constexpr (decltype(with_echo)::value) echo[n] = c;
-      word[n] = c;
+      if constexpr (decltype(with_echo)::value) echo[i] = c;
+      word[i] = c;
     }
+    n = static_cast<int32_t>(i);
   };
   if (echo != nullptr) {
     scan(std::true_type{});
@@ -89,12 +92,10 @@ inline const char* SkipToWordStart(const char* p) {
   // ordinary word never takes in the full stop after it.
   if (dotted && p[n] == '.' && n < limit) {
     any |= FactsOf('.');
-    all &= FactsOf('.');
     if (echo != nullptr) echo[n] = '.';
     word[n++] = '.';
   }
   shape->rest_any = any;
-  shape->rest_all = all;
   // A closing quote is not part of the word, but a plural possessive is.
   if (n >= 2 && word[n - 1] == '\'' && word[n - 2] != 's' &&
       word[n - 2] != 'S') {

@@ -15,10 +15,16 @@
 #include <pthread.h>
 #include <time.h>
 
+#include <atomic>
+
 #include "platform/engine_lock.h"
 
 namespace velt {
 namespace {
+
+// Set once, when the mutex is made; null until then (or when it could not
+// be made), so that the usual call needs no guard of a static.
+std::atomic<pthread_mutex_t*> g_mutex{nullptr};
 
 pthread_mutex_t* MakeMutex() {
   static pthread_mutex_t mutex;
@@ -29,13 +35,20 @@ pthread_mutex_t* MakeMutex() {
       pthread_mutexattr_settype(&attr, PTHREAD_MUTEX_ERRORCHECK) == 0 &&
       pthread_mutex_init(&mutex, &attr) == 0;
   pthread_mutexattr_destroy(&attr);
-  return ok ? &mutex : nullptr;
+  if (!ok) return nullptr;
+  g_mutex.store(&mutex, std::memory_order_release);
+  return &mutex;
 }
 
-// Inline: every locked call asks for it twice.
-[[gnu::always_inline]] inline pthread_mutex_t* Mutex() {
+// The mutex, made by the first caller of all threads (a static's guard).
+[[gnu::noinline]] pthread_mutex_t* MutexMadeOnce() {
   static pthread_mutex_t* const mutex = MakeMutex();
   return mutex;
+}
+
+inline pthread_mutex_t* Mutex() {
+  pthread_mutex_t* mutex = g_mutex.load(std::memory_order_acquire);
+  return mutex != nullptr ? mutex : MutexMadeOnce();
 }
 
 int WaitForMutex(pthread_mutex_t* mutex, uint32_t timeout_ms) {
@@ -50,13 +63,10 @@ int WaitForMutex(pthread_mutex_t* mutex, uint32_t timeout_ms) {
   return pthread_mutex_timedlock(mutex, &deadline);
 }
 
-}  // namespace
-
-bool EngineLock_Acquire(uint32_t timeout_ms) {
-  pthread_mutex_t* mutex = Mutex();
-  if (mutex == nullptr) return false;
-  // The lock is nearly always free: only a busy one pays for the deadline.
-  int rc = pthread_mutex_trylock(mutex);
+// What follows a trylock that did not simply take the lock; out of line,
+// so that the usual path needs no stack frame.
+[[gnu::noinline]] bool AcquireAfterTry(pthread_mutex_t* mutex, int rc,
+                                       uint32_t timeout_ms) {
   if (rc == EBUSY) rc = WaitForMutex(mutex, timeout_ms);
   if (rc == 0) return true;
   if (rc == EOWNERDEAD) {
@@ -68,8 +78,23 @@ bool EngineLock_Acquire(uint32_t timeout_ms) {
   return false;  // ETIMEDOUT, EDEADLK (taken twice) or ENOTRECOVERABLE
 }
 
+}  // namespace
+
+bool EngineLock_Acquire(uint32_t timeout_ms) {
+  pthread_mutex_t* mutex = Mutex();
+  if (mutex == nullptr) return false;
+  // The lock is nearly always free: only a busy one pays for the deadline.
+  const int rc = pthread_mutex_trylock(mutex);
+  if (rc == 0) return true;
+  return AcquireAfterTry(mutex, rc, timeout_ms);
+}
+
 void EngineLock_Release() {
-  if (pthread_mutex_t* mutex = Mutex()) pthread_mutex_unlock(mutex);
+  // An owner has made the mutex; a call without one finds none to release
+  // or gets EPERM from the error-checking mutex.
+  if (pthread_mutex_t* mutex = g_mutex.load(std::memory_order_acquire)) {
+    pthread_mutex_unlock(mutex);
+  }
 }
 
 }  // namespace velt
