@@ -18,8 +18,6 @@ constexpr uint32_t kCompressedMagic = 0x57000501;
 constexpr int kLegacyProbeSize = 260;
 constexpr int kLegacyMagicOffset = 256;
 
-const LexOps* OpsOf(const Lexicon* lex) { return Lex_OpsOf(lex); }
-
 // Reads up to size bytes from the start of the file: the count read, or -1
 // when the file cannot be opened.
 int ReadFileStart(const char* file_name, unsigned char* buffer, int size) {
@@ -58,50 +56,50 @@ bool IsLexAction(int16_t action) {
 
 int16_t Lex_Add(Lexicon* lex, const char* word, int16_t action,
                 const char* other_word) {
-  const LexOps* ops = OpsOf(lex);
+  const LexOps* ops = Lex_OpsOf(lex);
   if (ops == nullptr || ops->add == nullptr) return VELT_ERR_UNSUPPORTED;
   return ops->add(lex->state, word, action, other_word);
 }
 
 int16_t Lex_Delete(Lexicon* lex, const char* word) {
-  const LexOps* ops = OpsOf(lex);
+  const LexOps* ops = Lex_OpsOf(lex);
   if (ops == nullptr || ops->del == nullptr) return VELT_ERR_UNSUPPORTED;
   return ops->del(lex->state, word);
 }
 
 int16_t Lex_Clear(Lexicon* lex) {
-  const LexOps* ops = OpsOf(lex);
+  const LexOps* ops = Lex_OpsOf(lex);
   if (ops == nullptr || ops->clear == nullptr) return VELT_ERR_UNSUPPORTED;
   return ops->clear(lex->state);
 }
 
 int16_t Lex_Close(Lexicon* lex) {
-  const LexOps* ops = OpsOf(lex);
+  const LexOps* ops = Lex_OpsOf(lex);
   if (ops == nullptr || ops->close == nullptr) return VELT_ERR_UNSUPPORTED;
   return ops->close(lex->state);
 }
 
 int32_t Lex_GetWords(Lexicon* lex, char* buffer, int32_t size) {
-  const LexOps* ops = OpsOf(lex);
+  const LexOps* ops = Lex_OpsOf(lex);
   if (ops == nullptr || ops->get_words == nullptr) return VELT_ERR_UNSUPPORTED;
   return ops->get_words(lex->state, buffer, size);
 }
 
 int32_t Lex_GetListSize(Lexicon* lex) {
-  const LexOps* ops = OpsOf(lex);
+  const LexOps* ops = Lex_OpsOf(lex);
   if (ops == nullptr || ops->list_size == nullptr) return VELT_ERR_UNSUPPORTED;
   return ops->list_size(lex->state);
 }
 
 int16_t Lex_GetLanguage(Lexicon* lex) {
-  const LexOps* ops = OpsOf(lex);
+  const LexOps* ops = Lex_OpsOf(lex);
   if (ops == nullptr || ops->language == nullptr) return VELT_ERR_UNSUPPORTED;
   return ops->language(lex->state);
 }
 
 int16_t Lex_Suggest(Lexicon* lex, const char* word, int16_t depth,
                     Scorer scorer, SuggestionList* list) {
-  const LexOps* ops = OpsOf(lex);
+  const LexOps* ops = Lex_OpsOf(lex);
   if (ops == nullptr || ops->suggest == nullptr) return VELT_ERR_UNSUPPORTED;
   return ops->suggest(lex->state, word, depth, scorer, list);
 }
