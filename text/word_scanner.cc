@@ -15,11 +15,6 @@ namespace {
 constexpr char kApostrophe = '\'';
 constexpr int32_t kWordBuffer = 64;
 
-inline const char* SkipToWord(const char* p) {
-  while (*p != '\0' && !IsAlnum(*p)) ++p;
-  return p;
-}
-
 }  // namespace
 
 void ShapeWord(const char* word, int32_t n, WordShape* shape) {
@@ -37,12 +32,12 @@ int32_t GetWord(const char* text, int32_t position, char* word, int32_t size) {
 
 int32_t NextWordPos(const char* text, int32_t position) {
   if (position < 0) return VELT_ERR_WORD_NOT_FOUND;
-  const char* p = SkipToWord(text + position);
+  const char* p = SkipToWordStart(text + position);
   if (*p == '\0') return VELT_ERR_WORD_NOT_FOUND;
   char word[kWordBuffer];
   // A dropped closing apostrophe is not counted; the skip below passes it.
   p += GetWord(p, 0, word, kWordBuffer);
-  p = SkipToWord(p);
+  p = SkipToWordStart(p);
   if (*p == '\0') return VELT_ERR_WORD_NOT_FOUND;
   return static_cast<int32_t>(p - text);
 }
