@@ -268,21 +268,33 @@ TEST(BoundedTypoScoreTest, LetterBoundNeverPassesOverAWordAboveTheFloor) {
 // The key test's table gives TypoScore itself for every key it answers:
 // all pairs over bytes of many classes (letters with and without accents,
 // both cases, digits, marks, a letter without a base), then random bytes.
-TEST(BoundedTypoScoreTest, KeyTableGivesTheScoreOfTheWalk) {
+// Both short cuts of the key test: the credit table for keys that share no
+// class with the word's first three bytes, and the finish from the walk over
+// a key's first two bytes.
+TEST(BoundedTypoScoreTest, KeyTableAndPairFinishGiveTheScoreOfTheWalk) {
   const char kBytes[] =
       "aeEmnst\xE9\xC9\xDF"
       "1-'";
   const int kCount = sizeof kBytes - 1;
-  // Counts the keys the table answers, each checked against the walk.
+  // Counts the keys each answers, each checked against the walk.
   int answered = 0;
-  auto check = [&answered](const char prefix[4], const char key[4],
-                           const KeyCredits& credits) {
-    const int32_t score =
-        SuggestIndex_KeyScore(credits, reinterpret_cast<const uint8_t*>(key));
+  int finished = 0;
+  auto check = [&](const char prefix[4], const char key[4],
+                   const KeyCredits& credits) {
+    const auto* key_bytes = reinterpret_cast<const uint8_t*>(key);
+    const int32_t walked = TypoScore(prefix, key);
+    TypoState pair = {0, 0, 0, 0};
+    TypoScorePrefix(prefix, key, 2, &pair);
+    const int32_t finish = SuggestIndex_KeyFinish(credits, pair, key_bytes);
+    if (finish >= 0) {
+      ++finished;
+      EXPECT_EQ(finish, walked)
+          << "'" << prefix << "' against '" << key << "' from the pair";
+    }
+    const int32_t score = SuggestIndex_KeyScore(credits, key_bytes);
     if (score < 0) return;
     ++answered;
-    EXPECT_EQ(score, TypoScore(prefix, key))
-        << "'" << prefix << "' against '" << key << "'";
+    EXPECT_EQ(score, walked) << "'" << prefix << "' against '" << key << "'";
   };
   KeyCredits credits;
   for (int i = 0; i < kCount * kCount * kCount; ++i) {
@@ -311,7 +323,8 @@ TEST(BoundedTypoScoreTest, KeyTableGivesTheScoreOfTheWalk) {
       check(prefix, key, credits);
     }
   }
-  EXPECT_GT(answered, 10000);  // the table answers a good share of keys
+  EXPECT_GT(answered, 10000);   // the table answers a good share of keys
+  EXPECT_GT(finished, 100000);  // and the finish most of the others
   // A key with one of the word's classes, or a word under three bytes,
   // takes the walk.
   SuggestIndex_KeyCredits("abc", 3, &credits);

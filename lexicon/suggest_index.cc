@@ -276,6 +276,25 @@ void SuggestIndex_KeyCredits(const char* prefix, int32_t prefix_length,
       out->credit[i][b] = static_cast<int8_t>(credit);
     }
   }
+  for (int32_t i = 0; i < kClxKeySize; ++i) {
+    out->base[i] = BaseLetter[static_cast<uint8_t>(prefix[i])];
+  }
+  // As the last pair nothing can follow, so the third byte earns what the
+  // two bytes alone earn: TypoScore of the two as one-byte texts.
+  const auto third = static_cast<uint8_t>(prefix[2]);
+  out->last[0] = 0;
+  for (int32_t b = 1; b < 256; ++b) {
+    const auto y = static_cast<uint8_t>(b);
+    int32_t credit = out->credit[2][b];
+    if (y == third) {
+      credit = 100;
+    } else if (BaseLetter[y] == out->base[2]) {
+      const char x_text[2] = {static_cast<char>(third), '\0'};
+      const char y_text[2] = {static_cast<char>(y), '\0'};
+      credit = TypoScore(x_text, y_text);
+    }
+    out->last[b] = static_cast<int8_t>(credit);
+  }
 }
 
 bool SuggestIndex_MayEnter(const WordLetters& word, uint64_t mask,
@@ -334,13 +353,17 @@ void SuggestIndex_OfferTable(const WordTable& table, WordRests* word,
   int32_t floor = sink->floor;  // changes only with an add
   const uint8_t* needs = word->Needs(floor);
   int32_t next_run = 0;
+  // Where the next run begins (count: no run is left).
+  int32_t run_start = table.runCount > 0 ? table.runs[0].first : table.count;
   for (int32_t i = 0; i < table.count; ++i) {
     const int32_t length = table.lengths[i];
     const int32_t shared = table.shared[i];
     if (shared < since_scored) since_scored = shared;
     if (shared < since_gave_up) since_gave_up = shared;
-    if (next_run < table.runCount && table.runs[next_run].first == i) {
+    if (i == run_start) {
       const WordRun& run = table.runs[next_run++];
+      run_start =
+          next_run < table.runCount ? table.runs[next_run].first : table.count;
       if (floor >= 40 &&
           !SuggestIndex_RangeMayEnter(
               key_start, word->From(key_start.wordOffset), run.wordsMask,
@@ -441,14 +464,19 @@ void WordRests::MakeNeeds(int32_t floor) {
   // MayEnter's test, 40 min(m, shorter) + 10 shorter + 50 longer >=
   // (floor + 1) longer, solved for m.
   const int32_t lw = length_;
-  for (int32_t length = 0; length < kWordSize; ++length) {
+  int32_t length = 0;
+  for (; length < kWordSize; ++length) {
     const int32_t shorter = lw < length ? lw : length;
     const int32_t longer = lw < length ? length : lw;
     const int32_t lack = (floor + 1) * longer - 10 * shorter - 50 * longer;
     const int32_t least = lack <= 0 ? 0 : (lack + 39) / 40;
-    needs_[length] =
-        shorter == 0 || least > shorter ? kNever : static_cast<uint8_t>(least);
+    const bool never = shorter == 0 || least > shorter;
+    needs_[length] = never ? kNever : static_cast<uint8_t>(least);
+    // Past the word's length the need only grows while the shorter side
+    // stays the word: no longer candidate can pass either.
+    if (never && length > lw) break;
   }
+  for (; length < kWordSize; ++length) needs_[length] = kNever;
   needs_floor_ = floor;
 }
 

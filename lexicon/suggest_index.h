@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "lexicon/compressed_lexicon.h"
+#include "text/char_class.h"
 #include "text/suggestion_list.h"
 #include "text/typo_score.h"
 
@@ -42,6 +43,10 @@ struct KeyCredits {
   bool usable;            // the word has three bytes or more
   uint8_t seen[256];      // 1: the byte's class occurs in those three
   int8_t credit[3][256];  // a key byte's credit at each position
+  uint8_t base[3];        // the three bytes' base letters
+  // A key's third byte's credit against the word's third when the walk
+  // pairs them as the last bytes of both texts.
+  int8_t last[256];
 };
 void SuggestIndex_KeyCredits(const char* prefix, int32_t prefix_length,
                              KeyCredits* out);
@@ -57,6 +62,34 @@ inline int32_t SuggestIndex_KeyScore(const KeyCredits& credits,
   const int32_t sum = credits.credit[0][key[0]] + credits.credit[1][key[1]] +
                       credits.credit[2][key[2]];
   return sum <= 0 ? 0 : sum / kClxKeySize;
+}
+
+// TypoScore(prefix, key) for a key of three bytes whose walk over its first
+// two bytes stands at pair (TypoScorePrefix's state), or -1 when the rest
+// of the walk may take a swap or a byte alone and needs the full walk. Keys
+// in directory order share their first two bytes in runs, so pair is made
+// once a run. Inline: the search asks it of most keys.
+inline int32_t SuggestIndex_KeyFinish(const KeyCredits& credits,
+                                      const TypoState& pair,
+                                      const uint8_t* key) {
+  int32_t sum;
+  int32_t n;
+  if (pair.wordOffset == 2 && pair.candidateOffset == 2) {
+    sum = pair.sum + credits.last[key[2]];
+    n = pair.n + 1;
+  } else if (pair.wordOffset == 1 && pair.candidateOffset == 1) {
+    // The second bytes differ in base; unless a swap or a byte alone could
+    // follow, they are a substitution and the third bytes the last pair.
+    if (BaseLetter[key[1]] == credits.base[2] ||
+        BaseLetter[key[2]] == credits.base[1]) {
+      return -1;
+    }
+    sum = pair.sum + credits.credit[1][key[1]] + credits.last[key[2]];
+    n = pair.n + 2;
+  } else {
+    return -1;
+  }
+  return sum <= 0 ? 0 : sum / n;
 }
 
 // The word being corrected, with its letters from each offset on, made as

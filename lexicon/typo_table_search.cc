@@ -176,6 +176,8 @@ int32_t PassingKeys(const CmpLex* lex, const char* word, int16_t depth,
   // the visits.
   KeyCredits credits;
   SuggestIndex_KeyCredits(prefix, prefix_length, &credits);
+  TypoState pair = {0, 0, 0, 0};
+  const uint8_t* pair_key = nullptr;  // the key pair was made for
   int32_t count = 0;
   for (int32_t i = 0; i < lex->count; ++i) {
     const uint8_t* key = lex->directory.raw + i * kClxDirEntrySize;
@@ -185,6 +187,15 @@ int32_t PassingKeys(const CmpLex* lex, const char* word, int16_t depth,
       continue;
     }
     int32_t score = SuggestIndex_KeyScore(credits, key);
+    if (score < 0 && credits.usable) {
+      if (pair_key == nullptr || pair_key[0] != key[0] ||
+          pair_key[1] != key[1]) {
+        pair_key = key;
+        pair = TypoState{0, 0, 0, 0};
+        TypoScorePrefix(prefix, reinterpret_cast<const char*>(key), 2, &pair);
+      }
+      score = SuggestIndex_KeyFinish(credits, pair, key);
+    }
     if (score < 0) {
       char key_text[kClxKeySize + 1];
       KeyText(key, key_text);
