@@ -47,6 +47,29 @@ inline int32_t BitCount(uint64_t x) {
   return static_cast<int32_t>((x * 0x0101010101010101ull) >> 56);
 }
 
+// The word loop counts bits for most words: where the processor has a
+// popcount instruction, the loop is also built for it and picked at run
+// time.
+#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+#define VELT_POPCNT_TARGET __attribute__((target("popcnt")))
+inline bool HasPopcount() {
+  static const bool has = __builtin_cpu_supports("popcnt");
+  return has;
+}
+#else
+#define VELT_POPCNT_TARGET
+inline bool HasPopcount() { return false; }
+#endif
+
+template <bool kPopcount>
+[[gnu::always_inline]] inline int32_t CountBits(uint64_t x) {
+  if constexpr (kPopcount) {
+    return __builtin_popcountll(x);
+  } else {
+    return BitCount(x);
+  }
+}
+
 void CountClasses(const char* text, int32_t length, int32_t* counts) {
   for (int32_t k = 0; k < kLetterClasses; ++k) counts[k] = 0;
   for (int32_t i = 0; i < length; ++i) {
@@ -337,10 +360,37 @@ inline bool StillHopeless(const GaveUp& at, int32_t word_length, int32_t length,
          (int64_t{floor} + 1) * (at.n + (rw > rc ? rw : rc));
 }
 
-}  // namespace
+// From the key's steps on, the rest of the walk is TypoScore's walk of the
+// two rests (rw and rc bytes), so by the bound above, with q bytes of each
+// used by pairs and swaps and g <= min(m, q) pairs of one class, the score
+// is at most (sum + 40 g - 40 q + 50 (rw + rc)) / (n + rw + rc - q). Above
+// 40 that grows with q, so q = min(rw, rc); then it grows with rc up to rw
+// and is monotone beyond, so the table's lengths need only two tests.
+template <bool kPopcount>
+[[gnu::always_inline]] inline bool RangeMayEnter(
+    const TypoState& start, const WordLetters& rest, uint64_t mask,
+    int32_t min_length, int32_t max_length, int32_t floor) {
+  if (floor < 40) return true;
+  const int64_t need = int64_t{floor} + 1;
+  const int32_t rw = rest.length;
+  const int32_t m = CountBits<kPopcount>(rest.mask & mask) + rest.beyondTwo;
+  auto may_enter = [&](int32_t rc) {
+    const int32_t q = rw < rc ? rw : rc;
+    const int32_t g = m < q ? m : q;
+    const int64_t top = int64_t{start.sum} + 40 * (g - q) + 50 * (rw + rc);
+    return top >= need * (start.n + rw + rc - q);
+  };
+  const int32_t shortest = min_length - start.candidateOffset;
+  const int32_t longest = max_length - start.candidateOffset;
+  const int32_t nearest = std::clamp(rw, shortest, longest);
+  return may_enter(nearest) || may_enter(longest);
+}
 
-void SuggestIndex_OfferTable(const WordTable& table, WordRests* word,
-                             const TypoState& key_start, TableSink* sink) {
+template <bool kPopcount>
+[[gnu::always_inline]] inline void OfferTable(const WordTable& table,
+                                              WordRests* word,
+                                              const TypoState& key_start,
+                                              TableSink* sink) {
   const int32_t word_length = word->length();
   const WordLetters& letters = word->whole();
   // The trail resumes the walk over the bytes a word shares with the one it
@@ -365,9 +415,9 @@ void SuggestIndex_OfferTable(const WordTable& table, WordRests* word,
       run_start =
           next_run < table.runCount ? table.runs[next_run].first : table.count;
       if (floor >= 40 &&
-          !SuggestIndex_RangeMayEnter(
-              key_start, word->From(key_start.wordOffset), run.wordsMask,
-              run.minLength, run.maxLength, floor)) {
+          !RangeMayEnter<kPopcount>(key_start, word->From(key_start.wordOffset),
+                                    run.wordsMask, run.minLength, run.maxLength,
+                                    floor)) {
         i = run.end - 1;
         candidate = table.text + run.textEnd;
         continue;
@@ -379,9 +429,8 @@ void SuggestIndex_OfferTable(const WordTable& table, WordRests* word,
         const uint64_t mask = start.candidateOffset < run.prefixLength
                                   ? run.wordsMask
                                   : run.tailMask;
-        if (!SuggestIndex_RangeMayEnter(start, word->From(start.wordOffset),
-                                        mask, run.minLength, run.maxLength,
-                                        floor)) {
+        if (!RangeMayEnter<kPopcount>(start, word->From(start.wordOffset), mask,
+                                      run.minLength, run.maxLength, floor)) {
           // The words after the run's first share more than it does.
           i = run.end - 1;
           candidate = table.text + run.textEnd;
@@ -396,8 +445,9 @@ void SuggestIndex_OfferTable(const WordTable& table, WordRests* word,
     }
     const uint8_t need = needs[length];
     if (need != WordRests::kNever &&
-        (need == 0 ||
-         BitCount(letters.mask & table.masks[i]) + letters.beyondTwo >= need)) {
+        (need == 0 || CountBits<kPopcount>(letters.mask & table.masks[i]) +
+                              letters.beyondTwo >=
+                          need)) {
       const int16_t score = TypoScoreAfter(word->text(), word_length, candidate,
                                            length, floor, since_scored, &trail);
       since_scored = kWordSize;
@@ -415,35 +465,39 @@ void SuggestIndex_OfferTable(const WordTable& table, WordRests* word,
   sink->floor = floor;
 }
 
+VELT_POPCNT_TARGET void OfferTableWithPopcount(const WordTable& table,
+                                               WordRests* word,
+                                               const TypoState& key_start,
+                                               TableSink* sink) {
+  OfferTable<true>(table, word, key_start, sink);
+}
+
+void OfferTableWithoutPopcount(const WordTable& table, WordRests* word,
+                               const TypoState& key_start, TableSink* sink) {
+  OfferTable<false>(table, word, key_start, sink);
+}
+
+}  // namespace
+
+void SuggestIndex_OfferTable(const WordTable& table, WordRests* word,
+                             const TypoState& key_start, TableSink* sink) {
+  if (HasPopcount()) {
+    OfferTableWithPopcount(table, word, key_start, sink);
+  } else {
+    OfferTableWithoutPopcount(table, word, key_start, sink);
+  }
+}
+
 void SuggestIndex_KeyStart(const char* word, int32_t /*word_length*/,
                            const uint8_t* key, KeyStart* out) {
   *out = KeyStart{0, 0, 0, 0};
   TypoScorePrefix(word, reinterpret_cast<const char*>(key), kClxKeySize, out);
 }
 
-// From the key's steps on, the rest of the walk is TypoScore's walk of the
-// two rests (rw and rc bytes), so by the bound above, with q bytes of each
-// used by pairs and swaps and g <= min(m, q) pairs of one class, the score
-// is at most (sum + 40 g - 40 q + 50 (rw + rc)) / (n + rw + rc - q). Above
-// 40 that grows with q, so q = min(rw, rc); then it grows with rc up to rw
-// and is monotone beyond, so the table's lengths need only two tests.
 bool SuggestIndex_RangeMayEnter(const TypoState& start, const WordLetters& rest,
                                 uint64_t mask, int32_t min_length,
                                 int32_t max_length, int32_t floor) {
-  if (floor < 40) return true;
-  const int64_t need = int64_t{floor} + 1;
-  const int32_t rw = rest.length;
-  const int32_t m = BitCount(rest.mask & mask) + rest.beyondTwo;
-  auto may_enter = [&](int32_t rc) {
-    const int32_t q = rw < rc ? rw : rc;
-    const int32_t g = m < q ? m : q;
-    const int64_t top = int64_t{start.sum} + 40 * (g - q) + 50 * (rw + rc);
-    return top >= need * (start.n + rw + rc - q);
-  };
-  const int32_t shortest = min_length - start.candidateOffset;
-  const int32_t longest = max_length - start.candidateOffset;
-  const int32_t nearest = std::clamp(rw, shortest, longest);
-  return may_enter(nearest) || may_enter(longest);
+  return RangeMayEnter<false>(start, rest, mask, min_length, max_length, floor);
 }
 
 bool SuggestIndex_TableMayEnter(const WordTable& table, const KeyStart& start,

@@ -98,6 +98,7 @@ inline int16_t Score(const uint8_t* w, const uint8_t* w_end, const uint8_t* c,
     sum = state->sum;
     n = state->n;
   }
+  int32_t read_up_to = -1;  // the last candidate byte the steps looked at
   if (kTrail) {
     int32_t kept = 0;
     while (kept < trail->count && trail->steps[kept].readUpTo < shared) {
@@ -110,6 +111,7 @@ inline int16_t Score(const uint8_t* w, const uint8_t* w_end, const uint8_t* c,
       c += at.candidateOffset;
       sum = at.sum;
       n = at.n;
+      read_up_to = at.readUpTo;
     }
   }
   const int64_t need = int64_t{floor} + 1;
@@ -120,15 +122,13 @@ inline int16_t Score(const uint8_t* w, const uint8_t* w_end, const uint8_t* c,
   };
   auto record = [&](int32_t last_read) {
     if (!kTrail || trail->count >= TypoTrail::kMaxSteps) return;
-    const int32_t before =
-        trail->count > 0 ? trail->steps[trail->count - 1].readUpTo : -1;
+    if (last_read > read_up_to) read_up_to = last_read;
     TypoTrail::Step& at = trail->steps[trail->count++];
-    at.readUpTo = static_cast<int16_t>(last_read > before ? last_read : before);
+    at.readUpTo = static_cast<int16_t>(read_up_to);
     at.wordOffset = static_cast<int16_t>(w - word);
     at.candidateOffset = static_cast<int16_t>(c - candidate);
     at.sum = static_cast<int16_t>(sum);
     at.n = static_cast<int16_t>(n);
-    at.lastRead = static_cast<int16_t>(last_read);
   };
   auto give_up = [&]() -> int16_t {
     if (kTrail) trail->stopped = true;

@@ -36,8 +36,7 @@ struct TypoTrail {
     int16_t candidateOffset;
     int16_t sum;
     int16_t n;
-    int16_t lastRead;  // the last candidate byte this step looked at
-    int16_t readUpTo;  // the last one this step or any before it looked at
+    int16_t readUpTo;  // the last candidate byte this step or one before read
   };
   int32_t count = 0;  // 0: nothing to start from
   // The last walk gave up before its end, right after steps[count - 1]
