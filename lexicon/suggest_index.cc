@@ -436,6 +436,14 @@ template <bool kPopcount>
           candidate = table.text + run.textEnd;
           continue;
         }
+        // Every word of the run stands there after its common beginning.
+        trail.count = 1;
+        trail.steps[0] = TypoTrail::Step{
+            static_cast<int16_t>(start.wordOffset),
+            static_cast<int16_t>(start.candidateOffset),
+            static_cast<int16_t>(start.sum), static_cast<int16_t>(start.n),
+            static_cast<int16_t>(run.prefixLength - 1)};
+        since_scored = kWordSize;
       }
     }
     if (gave_up.read >= 0 && since_gave_up >= gave_up.read &&
