@@ -276,21 +276,16 @@ TEST(BoundedTypoScoreTest, KeyTableAndPairFinishGiveTheScoreOfTheWalk) {
       "aeEmnst\xE9\xC9\xDF"
       "1-'";
   const int kCount = sizeof kBytes - 1;
-  // Counts the keys each answers, each checked against the walk.
+  // Counts the keys the table answers; the finish answers every key.
   int answered = 0;
-  int finished = 0;
   auto check = [&](const char prefix[4], const char key[4],
                    const KeyCredits& credits) {
     const auto* key_bytes = reinterpret_cast<const uint8_t*>(key);
     const int32_t walked = TypoScore(prefix, key);
     TypoState pair = {0, 0, 0, 0};
     TypoScorePrefix(prefix, key, 2, &pair);
-    const int32_t finish = SuggestIndex_KeyFinish(credits, pair, key_bytes);
-    if (finish >= 0) {
-      ++finished;
-      EXPECT_EQ(finish, walked)
-          << "'" << prefix << "' against '" << key << "' from the pair";
-    }
+    EXPECT_EQ(SuggestIndex_KeyFinish(credits, pair, key_bytes), walked)
+        << "'" << prefix << "' against '" << key << "' from the pair";
     const int32_t score = SuggestIndex_KeyScore(credits, key_bytes);
     if (score < 0) return;
     ++answered;
@@ -323,8 +318,7 @@ TEST(BoundedTypoScoreTest, KeyTableAndPairFinishGiveTheScoreOfTheWalk) {
       check(prefix, key, credits);
     }
   }
-  EXPECT_GT(answered, 10000);   // the table answers a good share of keys
-  EXPECT_GT(finished, 100000);  // and the finish most of the others
+  EXPECT_GT(answered, 10000);  // the table answers a good share of keys
   // A key with one of the word's classes, or a word under three bytes,
   // takes the walk.
   SuggestIndex_KeyCredits("abc", 3, &credits);
@@ -335,6 +329,10 @@ TEST(BoundedTypoScoreTest, KeyTableAndPairFinishGiveTheScoreOfTheWalk) {
   EXPECT_EQ(
       SuggestIndex_KeyScore(credits, reinterpret_cast<const uint8_t*>("xyz")),
       -1);
+  const TypoState none = {0, 0, 0, 0};
+  EXPECT_EQ(SuggestIndex_KeyFinish(credits, none,
+                                   reinterpret_cast<const uint8_t*>("xyz")),
+            -1);
 }
 
 TEST(BoundedSuggestTest, TemporaryLexiconListsMatchTheFullSearch) {

@@ -302,21 +302,24 @@ void SuggestIndex_KeyCredits(const char* prefix, int32_t prefix_length,
   for (int32_t i = 0; i < kClxKeySize; ++i) {
     out->base[i] = BaseLetter[static_cast<uint8_t>(prefix[i])];
   }
-  // As the last pair nothing can follow, so the third byte earns what the
-  // two bytes alone earn: TypoScore of the two as one-byte texts.
-  const auto third = static_cast<uint8_t>(prefix[2]);
-  out->last[0] = 0;
-  for (int32_t b = 1; b < 256; ++b) {
-    const auto y = static_cast<uint8_t>(b);
-    int32_t credit = out->credit[2][b];
-    if (y == third) {
-      credit = 100;
-    } else if (BaseLetter[y] == out->base[2]) {
-      const char x_text[2] = {static_cast<char>(third), '\0'};
-      const char y_text[2] = {static_cast<char>(y), '\0'};
-      credit = TypoScore(x_text, y_text);
+  // A pair after which nothing can follow earns what the two bytes earn as
+  // one-byte texts.
+  for (int32_t i = 1; i < kClxKeySize; ++i) {
+    const auto x = static_cast<uint8_t>(prefix[i]);
+    int8_t* alone = i == 1 ? out->second : out->last;
+    alone[0] = 0;
+    for (int32_t b = 1; b < 256; ++b) {
+      const auto y = static_cast<uint8_t>(b);
+      int32_t credit = out->credit[i][b];
+      if (y == x) {
+        credit = 100;
+      } else if (BaseLetter[y] == out->base[i]) {
+        const char x_text[2] = {static_cast<char>(x), '\0'};
+        const char y_text[2] = {static_cast<char>(y), '\0'};
+        credit = TypoScore(x_text, y_text);
+      }
+      alone[b] = static_cast<int8_t>(credit);
     }
-    out->last[b] = static_cast<int8_t>(credit);
   }
 }
 
@@ -395,8 +398,16 @@ template <bool kPopcount>
   const WordLetters& letters = word->whole();
   // The trail resumes the walk over the bytes a word shares with the one it
   // scored last: by the front coding, the least shared count since then.
+  // Every word of the table stands at key_start after its key, so the
+  // trail starts there.
   TypoTrail trail;
-  int32_t since_scored = 0;  // the trail is empty: any value
+  trail.count = 1;
+  trail.steps[0] = TypoTrail::Step{
+      static_cast<int16_t>(key_start.wordOffset),
+      static_cast<int16_t>(key_start.candidateOffset),
+      static_cast<int16_t>(key_start.sum), static_cast<int16_t>(key_start.n),
+      static_cast<int16_t>(kClxKeySize - 1)};
+  int32_t since_scored = kWordSize;
   GaveUp gave_up = {-1, 0, 0, 0, 0};
   int32_t since_gave_up = 0;  // least shared count since that word
   const char* candidate = table.text;

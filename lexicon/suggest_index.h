@@ -44,8 +44,10 @@ struct KeyCredits {
   uint8_t seen[256];      // 1: the byte's class occurs in those three
   int8_t credit[3][256];  // a key byte's credit at each position
   uint8_t base[3];        // the three bytes' base letters
-  // A key's third byte's credit against the word's third when the walk
-  // pairs them as the last bytes of both texts.
+  // A key byte's credit against the word's second and third byte when the
+  // walk pairs them and nothing can follow: what the two bytes earn as
+  // one-byte texts (read only for the second byte's base).
+  int8_t second[256];
   int8_t last[256];
 };
 void SuggestIndex_KeyCredits(const char* prefix, int32_t prefix_length,
@@ -65,31 +67,66 @@ inline int32_t SuggestIndex_KeyScore(const KeyCredits& credits,
 }
 
 // TypoScore(prefix, key) for a key of three bytes whose walk over its first
-// two bytes stands at pair (TypoScorePrefix's state), or -1 when the rest
-// of the walk may take a swap or a byte alone and needs the full walk. Keys
-// in directory order share their first two bytes in runs, so pair is made
-// once a run. Inline: the search asks it of most keys.
+// two bytes stands at pair (TypoScorePrefix's state), or -1 when there is no
+// table (a word under three bytes). Keys in directory order share their
+// first two bytes in runs, so pair is made once a run; the rest of the walk
+// reads at most the word's last two bytes and the key's last two, and each
+// state it can stand in after the two bytes is finished here as the walk
+// would. Inline: the search asks it of most keys.
 inline int32_t SuggestIndex_KeyFinish(const KeyCredits& credits,
                                       const TypoState& pair,
                                       const uint8_t* key) {
-  int32_t sum;
-  int32_t n;
-  if (pair.wordOffset == 2 && pair.candidateOffset == 2) {
-    sum = pair.sum + credits.last[key[2]];
+  if (!credits.usable) return -1;
+  const uint8_t second_base = BaseLetter[key[1]];
+  const uint8_t third_base = BaseLetter[key[2]];
+  int32_t sum = pair.sum;
+  int32_t n = pair.n + 2;
+  int32_t left_over = 0;  // bytes of one text alone at the end
+  const int32_t at = pair.wordOffset * 4 + pair.candidateOffset;
+  if (at == 2 * 4 + 2) {  // the third bytes are the last pair
+    sum += credits.last[key[2]];
     n = pair.n + 1;
-  } else if (pair.wordOffset == 1 && pair.candidateOffset == 1) {
-    // The second bytes differ in base; unless a swap or a byte alone could
-    // follow, they are a substitution and the third bytes the last pair.
-    if (BaseLetter[key[1]] == credits.base[2] ||
-        BaseLetter[key[2]] == credits.base[1]) {
-      return -1;
+  } else if (at == 1 * 4 + 1) {  // the second bytes differ in base
+    const bool word_alone =
+        credits.base[2] != 0 && second_base == credits.base[2];
+    const bool key_alone = third_base != 0 && third_base == credits.base[1];
+    if (word_alone && key_alone) {  // a swap
+      sum += 120;
+    } else if (word_alone) {  // then the word's third and key's second pair
+      sum += 50 + credits.last[key[1]];
+      n = pair.n + 3;
+      left_over = 1;
+    } else if (key_alone) {  // then the word's second and key's third pair
+      sum += 50 + credits.second[key[2]];
+      n = pair.n + 3;
+      left_over = 1;
+    } else {  // a substitution, then the third bytes as the last pair
+      sum += credits.credit[1][key[1]] + credits.last[key[2]];
     }
-    sum = pair.sum + credits.credit[1][key[1]] + credits.last[key[2]];
-    n = pair.n + 2;
+  } else if (at == 1 * 4 + 2) {  // the word's second against the key's third
+    if (third_base == credits.base[1]) {
+      sum += credits.second[key[2]];
+      left_over = 1;
+    } else if (credits.base[2] != 0 && third_base == credits.base[2]) {
+      sum += 50 + credits.last[key[2]];
+    } else {
+      sum += credits.credit[1][key[2]];
+      left_over = 1;
+    }
+  } else if (at == 2 * 4 + 1) {  // the word's third against the key's second
+    if (third_base != 0 && third_base == credits.base[2]) {
+      sum += 50 + credits.last[key[2]];
+    } else {
+      sum += credits.credit[2][key[1]];
+      left_over = 1;
+    }
+  } else if (at == 3 * 4 + 2) {  // the word has ended
+    n = pair.n + 1;
+    left_over = 1;
   } else {
     return -1;
   }
-  return sum <= 0 ? 0 : sum / n;
+  return sum <= 0 ? 0 : (sum + 50 * left_over) / n;
 }
 
 // The word being corrected, with its letters from each offset on, made as

@@ -183,7 +183,9 @@ int32_t PassingKeys(const CmpLex* lex, const char* word, int16_t depth,
     const uint8_t* key = lex->directory.raw + i * kClxDirEntrySize;
     if (key[0] == 0) continue;  // no word has an empty key
     if (key[2] == 0) {
-      visits[count++] = Visit{nullptr, i, 100, VisitKind::kShortKey};
+      // A word itself, visited last: by then the floor is high and its
+      // length alone rules it out.
+      visits[count++] = Visit{nullptr, i, 0, VisitKind::kShortKey};
       continue;
     }
     int32_t score = SuggestIndex_KeyScore(credits, key);
@@ -287,6 +289,10 @@ void OfferBestFirst(const CmpLex* lex, const Visit* visits, int32_t count,
     const uint8_t* key = lex->directory.raw + at.index * kClxDirEntrySize;
     const int32_t floor = best->FloorFor(v);
     if (at.kind == VisitKind::kShortKey) {
+      // TypoScoreAbove's first test, before the key is copied.
+      const int32_t length = key[1] == 0 ? 1 : 2;
+      const int32_t longer = std::max(length, word->length());
+      if (50 * (length + word->length()) < (floor + 1) * longer) continue;
       char key_text[kClxKeySize + 1];
       const int16_t score = ShortKeyScore(key, *word, floor, key_text);
       if (score >= 1) best->Add(nullptr, key_text, score, OrderOf(v, 0));
