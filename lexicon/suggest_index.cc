@@ -457,16 +457,18 @@ template <bool kPopcount>
         since_scored = kWordSize;
       }
     }
-    if (gave_up.read >= 0 && since_gave_up >= gave_up.read &&
-        StillHopeless(gave_up, word_length, length, floor)) {
+    // The cheapest tests first: the length, then the state where the last
+    // walk gave up, then the letters.
+    const uint8_t need = needs[length];
+    if (need == WordRests::kNever ||
+        (gave_up.read >= 0 && since_gave_up >= gave_up.read &&
+         StillHopeless(gave_up, word_length, length, floor))) {
       candidate += length + 1;
       continue;
     }
-    const uint8_t need = needs[length];
-    if (need != WordRests::kNever &&
-        (need == 0 || CountBits<kPopcount>(letters.mask & table.masks[i]) +
-                              letters.beyondTwo >=
-                          need)) {
+    if (need == 0 || CountBits<kPopcount>(letters.mask & table.masks[i]) +
+                             letters.beyondTwo >=
+                         need) {
       const int16_t score = TypoScoreAfter(word->text(), word_length, candidate,
                                            length, floor, since_scored, &trail);
       since_scored = kWordSize;

@@ -73,9 +73,8 @@ inline int32_t SuggestIndex_KeyScore(const KeyCredits& credits,
 // reads at most the word's last two bytes and the key's last two, and each
 // state it can stand in after the two bytes is finished here as the walk
 // would. Inline: the search asks it of most keys.
-inline int32_t SuggestIndex_KeyFinish(const KeyCredits& credits,
-                                      const TypoState& pair,
-                                      const uint8_t* key) {
+[[gnu::always_inline]] inline int32_t SuggestIndex_KeyFinish(
+    const KeyCredits& credits, const TypoState& pair, const uint8_t* key) {
   if (!credits.usable) return -1;
   const uint8_t second_base = BaseLetter[key[1]];
   const uint8_t third_base = BaseLetter[key[2]];
