@@ -265,12 +265,12 @@ TEST(BoundedTypoScoreTest, LetterBoundNeverPassesOverAWordAboveTheFloor) {
   }
 }
 
-// The key test's table gives TypoScore itself for every key it answers:
-// all pairs over bytes of many classes (letters with and without accents,
-// both cases, digits, marks, a letter without a base), then random bytes.
-// Both short cuts of the key test: the credit table for keys that share no
-// class with the word's first three bytes, and the finish from the walk over
-// a key's first two bytes.
+// Both short cuts of the key test give TypoScore itself: the credit table
+// for every key it answers (those that share no class with the word's first
+// three bytes) and the finish from the walk over a key's first two bytes for
+// every key; all pairs over bytes of many classes (letters with and without
+// accents, both cases, digits, marks, a letter without a base), then random
+// bytes.
 TEST(BoundedTypoScoreTest, KeyTableAndPairFinishGiveTheScoreOfTheWalk) {
   const char kBytes[] =
       "aeEmnst\xE9\xC9\xDF"
