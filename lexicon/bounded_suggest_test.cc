@@ -333,6 +333,12 @@ TEST(BoundedTypoScoreTest, KeyTableAndPairFinishGiveTheScoreOfTheWalk) {
   EXPECT_EQ(SuggestIndex_KeyFinish(credits, none,
                                    reinterpret_cast<const uint8_t*>("xyz")),
             -1);
+  // A key with a NUL inside (a damaged directory) is the shorter text.
+  SuggestIndex_KeyCredits("abx", 3, &credits);
+  const uint8_t damaged[3] = {'a', 0, 'b'};
+  TypoState pair = {0, 0, 0, 0};
+  TypoScorePrefix("abx", reinterpret_cast<const char*>(damaged), 2, &pair);
+  EXPECT_EQ(SuggestIndex_KeyFinish(credits, pair, damaged), -1);
 }
 
 TEST(BoundedSuggestTest, TemporaryLexiconListsMatchTheFullSearch) {

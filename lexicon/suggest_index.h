@@ -68,14 +68,15 @@ inline int32_t SuggestIndex_KeyScore(const KeyCredits& credits,
 
 // TypoScore(prefix, key) for a key of three bytes whose walk over its first
 // two bytes stands at pair (TypoScorePrefix's state), or -1 when there is no
-// table (a word under three bytes). Keys in directory order share their
+// table (a word under three bytes) or the key is a shorter text (a NUL
+// inside it, from a damaged file). Keys in directory order share their
 // first two bytes in runs, so pair is made once a run; the rest of the walk
 // reads at most the word's last two bytes and the key's last two, and each
 // state it can stand in after the two bytes is finished here as the walk
 // would. Inline: the search asks it of most keys.
 [[gnu::always_inline]] inline int32_t SuggestIndex_KeyFinish(
     const KeyCredits& credits, const TypoState& pair, const uint8_t* key) {
-  if (!credits.usable) return -1;
+  if (!credits.usable || key[1] == 0) return -1;
   const uint8_t second_base = BaseLetter[key[1]];
   const uint8_t third_base = BaseLetter[key[2]];
   int32_t sum = pair.sum;

@@ -189,8 +189,7 @@ int32_t PassingKeys(const CmpLex* lex, const char* word, int16_t depth,
       continue;
     }
     int32_t score = SuggestIndex_KeyScore(credits, key);
-    // A key with a NUL inside (a damaged file) is a shorter text: walked.
-    if (score < 0 && credits.usable && key[1] != 0) {
+    if (score < 0 && credits.usable) {
       if (pair_key == nullptr || pair_key[0] != key[0] ||
           pair_key[1] != key[1]) {
         pair_key = key;
