@@ -363,6 +363,19 @@ inline bool StillHopeless(const GaveUp& at, int32_t word_length, int32_t length,
          (int64_t{floor} + 1) * (at.n + (rw > rc ? rw : rc));
 }
 
+// A trail that holds only state, as the walk stands after the first shared
+// bytes of every word it will serve (its steps are counted as having read
+// them all).
+inline void StartTrailAt(const TypoState& state, int32_t shared,
+                         TypoTrail* trail) {
+  trail->count = 1;
+  trail->steps[0] = TypoTrail::Step{static_cast<int16_t>(state.wordOffset),
+                                    static_cast<int16_t>(state.candidateOffset),
+                                    static_cast<int16_t>(state.sum),
+                                    static_cast<int16_t>(state.n),
+                                    static_cast<int16_t>(shared - 1)};
+}
+
 // From the key's steps on, the rest of the walk is TypoScore's walk of the
 // two rests (rw and rc bytes), so by the bound above, with q bytes of each
 // used by pairs and swaps and g <= min(m, q) pairs of one class, the score
@@ -401,12 +414,7 @@ template <bool kPopcount>
   // Every word of the table stands at key_start after its key, so the
   // trail starts there.
   TypoTrail trail;
-  trail.count = 1;
-  trail.steps[0] = TypoTrail::Step{
-      static_cast<int16_t>(key_start.wordOffset),
-      static_cast<int16_t>(key_start.candidateOffset),
-      static_cast<int16_t>(key_start.sum), static_cast<int16_t>(key_start.n),
-      static_cast<int16_t>(kClxKeySize - 1)};
+  StartTrailAt(key_start, kClxKeySize, &trail);
   int32_t since_scored = kWordSize;
   GaveUp gave_up = {-1, 0, 0, 0, 0};
   int32_t since_gave_up = 0;  // least shared count since that word
@@ -448,12 +456,7 @@ template <bool kPopcount>
           continue;
         }
         // Every word of the run stands there after its common beginning.
-        trail.count = 1;
-        trail.steps[0] = TypoTrail::Step{
-            static_cast<int16_t>(start.wordOffset),
-            static_cast<int16_t>(start.candidateOffset),
-            static_cast<int16_t>(start.sum), static_cast<int16_t>(start.n),
-            static_cast<int16_t>(run.prefixLength - 1)};
+        StartTrailAt(start, run.prefixLength, &trail);
         since_scored = kWordSize;
       }
     }

@@ -241,9 +241,15 @@ int32_t LoadSegments(CmpLex* lex, Visit* visits, int32_t count, int16_t* rc,
 // it is above floor, else 0.
 int16_t ShortKeyScore(const uint8_t* key, const WordRests& word, int32_t floor,
                       char* key_text) {
+  // TypoScoreAbove's first test, before the key is copied: after a full
+  // list's floor, the length alone mostly rules a short key out.
+  const int32_t length = key[1] == 0 ? 1 : 2;
+  const int32_t longer = std::max(length, word.length());
+  if (50 * (length + word.length()) < (std::max(floor, 0) + 1) * longer) {
+    return 0;
+  }
   KeyText(key, key_text);
-  return TypoScoreAbove(word.text(), word.length(), key_text,
-                        static_cast<int32_t>(std::strlen(key_text)), floor);
+  return TypoScoreAbove(word.text(), word.length(), key_text, length, floor);
 }
 
 // The walk in directory order straight into the list.
@@ -289,10 +295,6 @@ void OfferBestFirst(const CmpLex* lex, const Visit* visits, int32_t count,
     const uint8_t* key = lex->directory.raw + at.index * kClxDirEntrySize;
     const int32_t floor = best->FloorFor(v);
     if (at.kind == VisitKind::kShortKey) {
-      // TypoScoreAbove's first test, before the key is copied.
-      const int32_t length = key[1] == 0 ? 1 : 2;
-      const int32_t longer = std::max(length, word->length());
-      if (50 * (length + word->length()) < (floor + 1) * longer) continue;
       char key_text[kClxKeySize + 1];
       const int16_t score = ShortKeyScore(key, *word, floor, key_text);
       if (score >= 1) best->Add(nullptr, key_text, score, OrderOf(v, 0));
