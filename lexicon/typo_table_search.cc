@@ -211,6 +211,17 @@ int32_t PassingKeys(const CmpLex* lex, const char* word, int16_t depth,
   return count;
 }
 
+// The search reads the visits' table headers in best-first order, each the
+// first touch of a block that is seldom in cache; asked for here, all of
+// them load at once instead of one at a time.
+inline void PrefetchHeader(const WordTable* table) {
+#if defined(__GNUC__)
+  __builtin_prefetch(table);
+#else
+  (void)table;
+#endif
+}
+
 // Loads the visited segments in directory order, as the walk does, and
 // makes their tables. The visits before the first failed load; *rc that
 // load's error (else 0), *all_tables whether every table was made.
@@ -232,7 +243,11 @@ int32_t LoadSegments(CmpLex* lex, Visit* visits, int32_t count, int16_t* rc,
       return v;
     }
     at.table = SuggestIndex_Table(lex, at.index, seg);
-    if (at.table == nullptr) *all_tables = false;
+    if (at.table == nullptr) {
+      *all_tables = false;
+    } else {
+      PrefetchHeader(at.table);
+    }
   }
   return count;
 }
