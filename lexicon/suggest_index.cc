@@ -328,6 +328,15 @@ bool SuggestIndex_MayEnter(const WordLetters& word, uint64_t mask,
   return MayEnter(word, mask, length, floor);
 }
 
+const WordTable* SuggestIndex_MadeTable(CmpLex* lex, int32_t index) {
+  if (lex->budget > 0) return nullptr;
+  SuggestIndex* tables = std::atomic_ref<SuggestIndex*>(lex->suggestIndex)
+                             .load(std::memory_order_acquire);
+  if (tables == nullptr) return nullptr;
+  return std::atomic_ref<WordTable*>(tables->tables[index])
+      .load(std::memory_order_acquire);
+}
+
 const WordTable* SuggestIndex_Table(CmpLex* lex, int32_t index,
                                     const SegmentRecord* seg) {
   if (lex->budget > 0) return nullptr;
@@ -418,27 +427,35 @@ template <bool kPopcount>
   int32_t since_scored = kWordSize;
   GaveUp gave_up = {-1, 0, 0, 0, 0};
   int32_t since_gave_up = 0;  // least shared count since that word
-  const char* candidate = table.text;
+  // The table's fields in locals: the calls in the loop could otherwise
+  // change them for all the compiler knows.
+  const int32_t count = table.count;
+  const uint8_t* const lengths = table.lengths;
+  const uint8_t* const shared_counts = table.shared;
+  const uint64_t* const masks = table.masks;
+  const char* const text = table.text;
+  const WordRun* const runs = table.runs;
+  const int32_t run_count = table.runCount;
+  const char* candidate = text;
   int32_t floor = sink->floor;  // changes only with an add
   const uint8_t* needs = word->Needs(floor);
   int32_t next_run = 0;
   // Where the next run begins (count: no run is left).
-  int32_t run_start = table.runCount > 0 ? table.runs[0].first : table.count;
-  for (int32_t i = 0; i < table.count; ++i) {
-    const int32_t length = table.lengths[i];
-    const int32_t shared = table.shared[i];
+  int32_t run_start = run_count > 0 ? runs[0].first : count;
+  for (int32_t i = 0; i < count; ++i) {
+    const int32_t length = lengths[i];
+    const int32_t shared = shared_counts[i];
     if (shared < since_scored) since_scored = shared;
     if (shared < since_gave_up) since_gave_up = shared;
     if (i == run_start) {
-      const WordRun& run = table.runs[next_run++];
-      run_start =
-          next_run < table.runCount ? table.runs[next_run].first : table.count;
+      const WordRun& run = runs[next_run++];
+      run_start = next_run < run_count ? runs[next_run].first : count;
       if (floor >= 40 &&
           !RangeMayEnter<kPopcount>(key_start, word->From(key_start.wordOffset),
                                     run.wordsMask, run.minLength, run.maxLength,
                                     floor)) {
         i = run.end - 1;
-        candidate = table.text + run.textEnd;
+        candidate = text + run.textEnd;
         continue;
       }
       if (floor >= 40) {
@@ -452,7 +469,7 @@ template <bool kPopcount>
                                       run.minLength, run.maxLength, floor)) {
           // The words after the run's first share more than it does.
           i = run.end - 1;
-          candidate = table.text + run.textEnd;
+          candidate = text + run.textEnd;
           continue;
         }
         // Every word of the run stands there after its common beginning.
@@ -469,9 +486,9 @@ template <bool kPopcount>
       candidate += length + 1;
       continue;
     }
-    if (need == 0 || CountBits<kPopcount>(letters.mask & table.masks[i]) +
-                             letters.beyondTwo >=
-                         need) {
+    if (need == 0 ||
+        CountBits<kPopcount>(letters.mask & masks[i]) + letters.beyondTwo >=
+            need) {
       const int16_t score = TypoScoreAfter(word->text(), word_length, candidate,
                                            length, floor, since_scored, &trail);
       since_scored = kWordSize;

@@ -202,6 +202,11 @@ struct WordTable {
 const WordTable* SuggestIndex_Table(CmpLex* lex, int32_t index,
                                     const SegmentRecord* seg);
 
+// The table of segment index if one was made, else null. A table is made
+// only from a loaded segment, and without a budget a loaded segment stays:
+// a search that finds the table need not look at the segment.
+const WordTable* SuggestIndex_MadeTable(CmpLex* lex, int32_t index);
+
 // Where the words of a table go: add takes a word that scored above floor
 // (its text stays where the table holds it) with its place in the table,
 // and returns the floor from then on.

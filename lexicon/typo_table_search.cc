@@ -232,6 +232,11 @@ int32_t LoadSegments(CmpLex* lex, Visit* visits, int32_t count, int16_t* rc,
   for (int32_t v = 0; v < count; ++v) {
     Visit& at = visits[v];
     if (at.kind != VisitKind::kSegment) continue;
+    at.table = SuggestIndex_MadeTable(lex, at.index);
+    if (at.table != nullptr) {
+      PrefetchHeader(at.table);
+      continue;
+    }
     SegmentRecord* seg = lex->directory[at.index];
     const int16_t loaded = loadSeg(lex, seg);
     if (loaded == VELT_ERR_WORD_NOT_FOUND) {
