@@ -265,6 +265,13 @@ TEST(BoundedTypoScoreTest, LetterBoundNeverPassesOverAWordAboveTheFloor) {
   }
 }
 
+// Bytes of many classes: letters with and without accents, both cases,
+// digits, marks, a letter without a base.
+constexpr char kBytes[] =
+    "aeEmnst\xE9\xC9\xDF"
+    "1-'";
+constexpr int kCount = sizeof kBytes - 1;
+
 // Both short cuts of the key test give TypoScore itself: the credit table
 // for every key it answers (those that share no class with the word's first
 // three bytes) and the finish from the walk over a key's first two bytes for
@@ -272,10 +279,6 @@ TEST(BoundedTypoScoreTest, LetterBoundNeverPassesOverAWordAboveTheFloor) {
 // accents, both cases, digits, marks, a letter without a base), then random
 // bytes.
 TEST(BoundedTypoScoreTest, KeyTableAndPairFinishGiveTheScoreOfTheWalk) {
-  const char kBytes[] =
-      "aeEmnst\xE9\xC9\xDF"
-      "1-'";
-  const int kCount = sizeof kBytes - 1;
   // Counts the keys the table answers; the finish answers every key.
   int answered = 0;
   auto check = [&](const char prefix[4], const char key[4],
@@ -339,6 +342,53 @@ TEST(BoundedTypoScoreTest, KeyTableAndPairFinishGiveTheScoreOfTheWalk) {
   TypoState pair = {0, 0, 0, 0};
   TypoScorePrefix("abx", reinterpret_cast<const char*>(damaged), 2, &pair);
   EXPECT_EQ(SuggestIndex_KeyFinish(credits, pair, damaged), -1);
+}
+
+// A visit's walk over its key goes on from the state the key test left
+// after the key's first two bytes, which was walked against the word's
+// first three bytes only.
+TEST(BoundedTypoScoreTest, KeyWalkGoesOnFromThePairOfTheFirstThreeBytes) {
+  int checked = 0;
+  auto check = [&](const std::string& word, const char key[3]) {
+    TypoState whole = {0, 0, 0, 0};
+    TypoScorePrefix(word.c_str(), key, 3, &whole);
+    const std::string prefix = word.substr(0, 3);
+    TypoState resumed = {0, 0, 0, 0};
+    TypoScorePrefix(prefix.c_str(), key, 2, &resumed);
+    TypoScorePrefix(word.c_str(), key, 3, &resumed);
+    ASSERT_EQ(resumed.wordOffset, whole.wordOffset) << word << " / " << key;
+    ASSERT_EQ(resumed.candidateOffset, whole.candidateOffset)
+        << word << " / " << key;
+    ASSERT_EQ(resumed.sum, whole.sum) << word << " / " << key;
+    ASSERT_EQ(resumed.n, whole.n) << word << " / " << key;
+    ++checked;
+  };
+  // Every three-byte beginning and key of the bytes, with the tails that
+  // could steer a walk that read past the third byte.
+  const char* const kTails[] = {"", "a", "m", "e", "ma", "aem"};
+  for (int i = 0; i < kCount * kCount * kCount; ++i) {
+    const std::string prefix = {kBytes[i % kCount], kBytes[i / kCount % kCount],
+                                kBytes[i / kCount / kCount]};
+    for (int j = 0; j < kCount * kCount * kCount; j += 7) {
+      const char key[3] = {kBytes[j % kCount], kBytes[j / kCount % kCount],
+                           kBytes[j / kCount / kCount]};
+      for (const char* tail : kTails) check(prefix + tail, key);
+    }
+  }
+  // Random words of one to eight bytes and keys, some with a NUL as a
+  // damaged directory can hold.
+  std::mt19937 rng(29);
+  std::uniform_int_distribution<int> byte(1, 255);
+  std::uniform_int_distribution<int> length(1, 8);
+  for (int i = 0; i < 200000; ++i) {
+    std::string word(static_cast<size_t>(length(rng)), 'x');
+    for (char& c : word) c = static_cast<char>(byte(rng));
+    char key[3] = {static_cast<char>(byte(rng)), static_cast<char>(byte(rng)),
+                   static_cast<char>(byte(rng))};
+    if (i % 50 == 0) key[1] = 0;
+    check(word, key);
+  }
+  EXPECT_GT(checked, 2000000);
 }
 
 TEST(BoundedSuggestTest, TemporaryLexiconListsMatchTheFullSearch) {

@@ -142,16 +142,19 @@ int32_t AddToList(void* context, const char* word, int16_t score,
 // Whether a word of the table could score above floor.
 constexpr int32_t kSmallTable = kMinRunWords;
 
-// *start is where the walk stands after the key, which the runs go on from.
-// A table too small to hold a run is walked without the test, which would
-// cost about as much as its words' own tests.
+// *start is where the walk stands after the key, which the runs go on from;
+// pair is where it stands after the key's first two bytes. A table too
+// small to hold a run is walked without the test, which would cost about
+// as much as its words' own tests.
 bool TableMayEnter(const WordTable& table, const uint8_t* key, WordRests* word,
-                   int32_t floor, KeyStart* start) {
+                   int32_t floor, const TypoState& pair, KeyStart* start) {
   if (table.count < kSmallTable) {
     *start = KeyStart{0, 0, 0, 0};  // no run to go on from it
     return table.count > 0;
   }
-  SuggestIndex_KeyStart(word->text(), word->length(), key, start);
+  *start = pair;
+  TypoScorePrefix(word->text(), reinterpret_cast<const char*>(key), kClxKeySize,
+                  start);
   return SuggestIndex_TableMayEnter(table, *start,
                                     word->From(start->wordOffset), floor);
 }
@@ -162,8 +165,13 @@ void KeyText(const uint8_t* key, char* text) {
 }
 
 // The keys that pass the depth's test, in directory order; the count.
+// pairs[v] is where TypoScore's walk of the word stands after the first two
+// bytes of visit v's key ({0, 0, 0, 0}: before them), made on the way for
+// most keys. That walk reads no byte of the word past its third (a step
+// that would read one needs the key's third byte too), so it is the walk
+// of the word's first three bytes that scores the keys.
 int32_t PassingKeys(const CmpLex* lex, const char* word, int16_t depth,
-                    Visit* visits) {
+                    Visit* visits, TypoState* pairs) {
   char prefix[kClxKeySize + 1];
   int32_t prefix_length = 0;
   while (prefix_length < kClxKeySize && word[prefix_length] != '\0') {
@@ -205,6 +213,9 @@ int32_t PassingKeys(const CmpLex* lex, const char* word, int16_t depth,
       score = TypoScore(prefix, key_text);
     }
     if (threshold > 0 && score < threshold) continue;
+    const bool paired =
+        pair_key != nullptr && pair_key[0] == key[0] && pair_key[1] == key[1];
+    pairs[count] = paired ? pair : TypoState{0, 0, 0, 0};
     visits[count++] =
         Visit{nullptr, i, static_cast<int16_t>(score), VisitKind::kSegment};
   }
@@ -273,8 +284,8 @@ int16_t ShortKeyScore(const uint8_t* key, const WordRests& word, int32_t floor,
 }
 
 // The walk in directory order straight into the list.
-void OfferInOrder(CmpLex* lex, const Visit* visits, int32_t count,
-                  WordRests* word, SuggestionList* list) {
+void OfferInOrder(CmpLex* lex, const Visit* visits, const TypoState* pairs,
+                  int32_t count, WordRests* word, SuggestionList* list) {
   for (int32_t v = 0; v < count; ++v) {
     const Visit& at = visits[v];
     const uint8_t* key = lex->directory.raw + at.index * kClxDirEntrySize;
@@ -292,7 +303,9 @@ void OfferInOrder(CmpLex* lex, const Visit* visits, int32_t count,
       continue;
     }
     KeyStart start;
-    if (!TableMayEnter(*at.table, key, word, floor, &start)) continue;
+    if (!TableMayEnter(*at.table, key, word, floor, pairs[v], &start)) {
+      continue;
+    }
     TableSink sink = {floor, AddToList, list};
     SuggestIndex_OfferTable(*at.table, word, start, &sink);
   }
@@ -300,8 +313,9 @@ void OfferInOrder(CmpLex* lex, const Visit* visits, int32_t count,
 
 // The best-first search into best; visits by key score, ties in directory
 // order.
-void OfferBestFirst(const CmpLex* lex, const Visit* visits, int32_t count,
-                    WordRests* word, BestWords* best, int32_t* ranked) {
+void OfferBestFirst(const CmpLex* lex, const Visit* visits,
+                    const TypoState* pairs, int32_t count, WordRests* word,
+                    BestWords* best, int32_t* ranked) {
   // Key scores are 0 to 100: a counting sort, stable.
   int32_t starts[102] = {};
   for (int32_t v = 0; v < count; ++v) ++starts[100 - visits[v].keyScore + 1];
@@ -322,7 +336,9 @@ void OfferBestFirst(const CmpLex* lex, const Visit* visits, int32_t count,
     }
     if (at.kind != VisitKind::kSegment) continue;
     KeyStart start;
-    if (!TableMayEnter(*at.table, key, word, floor, &start)) continue;
+    if (!TableMayEnter(*at.table, key, word, floor, pairs[v], &start)) {
+      continue;
+    }
     BestSink best_sink = {best, v};
     TableSink sink = {floor, AddToBest, &best_sink};
     SuggestIndex_OfferTable(*at.table, word, start, &sink);
@@ -338,17 +354,20 @@ bool CmpLex_TypoSearch(CmpLex* lex, const char* word, int16_t depth,
   if (lex->budget > 0 || lex->count <= 0 || word_length >= kWordSize) {
     return false;
   }
-  // The visits, and room for their best-first order.
+  // The visits with their walks' states, and room for their best-first
+  // order.
   const auto room = static_cast<size_t>(lex->count);
   auto* visits = static_cast<Visit*>(std::malloc(sizeof(Visit) * room));
+  auto* pairs = static_cast<TypoState*>(std::malloc(sizeof(TypoState) * room));
   auto* ranked = static_cast<int32_t*>(std::malloc(sizeof(int32_t) * room));
-  if (visits == nullptr || ranked == nullptr) {
+  if (visits == nullptr || pairs == nullptr || ranked == nullptr) {
     std::free(visits);
+    std::free(pairs);
     std::free(ranked);
     return false;
   }
   WordRests search_word(word, static_cast<int32_t>(word_length));
-  int32_t count = PassingKeys(lex, word, depth, visits);
+  int32_t count = PassingKeys(lex, word, depth, visits, pairs);
   bool all_tables = false;
   count = LoadSegments(lex, visits, count, rc, &all_tables);
   // Only over every segment does the final list hold the best words; a
@@ -357,14 +376,15 @@ bool CmpLex_TypoSearch(CmpLex* lex, const char* word, int16_t depth,
   if (!in_order && list->capacity > 0) {
     BestWords best(list->capacity);
     if (best.ok()) {
-      OfferBestFirst(lex, visits, count, &search_word, &best, ranked);
+      OfferBestFirst(lex, visits, pairs, count, &search_word, &best, ranked);
       best.MoveTo(list);
     } else {
       in_order = true;
     }
   }
-  if (in_order) OfferInOrder(lex, visits, count, &search_word, list);
+  if (in_order) OfferInOrder(lex, visits, pairs, count, &search_word, list);
   std::free(visits);
+  std::free(pairs);
   std::free(ranked);
   return true;
 }
