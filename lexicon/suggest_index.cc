@@ -283,20 +283,22 @@ void SuggestIndex_KeyCredits(const char* prefix, int32_t prefix_length,
   for (int32_t i = 0; i < kClxKeySize; ++i) {
     classes[LetterClass(static_cast<uint8_t>(prefix[i]))] = true;
   }
+  // The credit of TypoScore's last case, two letters of other bases: the
+  // key table's row of each prefix byte that is a letter with a base.
+  const int8_t* rows[kClxKeySize];
+  for (int32_t i = 0; i < kClxKeySize; ++i) {
+    const auto x = static_cast<uint8_t>(prefix[i]);
+    const bool letter = (CharClass[x] & CC_LETTER) != 0 && BaseLetter[x] != 0;
+    rows[i] = letter ? KeyTable[BaseLetter[x] - 'A'] : nullptr;
+  }
   for (int32_t b = 0; b < 256; ++b) {
     const auto y = static_cast<uint8_t>(b);
     out->seen[b] = classes[LetterClass(y)] ? 1 : 0;
+    const uint8_t by = BaseLetter[y];
+    const bool letter = (CharClass[y] & CC_LETTER) != 0 && by != 0;
     for (int32_t i = 0; i < kClxKeySize; ++i) {
-      // The credit of TypoScore's last case: two letters of other bases.
-      const auto x = static_cast<uint8_t>(prefix[i]);
-      const uint8_t bx = BaseLetter[x];
-      const uint8_t by = BaseLetter[y];
-      int32_t credit = 0;
-      if ((CharClass[x] & CharClass[y] & CC_LETTER) != 0 && bx != 0 &&
-          by != 0) {
-        credit = KeyTable[bx - 'A'][by - 'A'];
-      }
-      out->credit[i][b] = static_cast<int8_t>(credit);
+      out->credit[i][b] =
+          letter && rows[i] != nullptr ? rows[i][by - 'A'] : int8_t{0};
     }
   }
   for (int32_t i = 0; i < kClxKeySize; ++i) {
