@@ -55,14 +55,23 @@ void SuggestIndex_KeyCredits(const char* prefix, int32_t prefix_length,
 // TypoScore(prefix, key) for a key of three bytes, or -1 when the key
 // shares a class with the prefix and takes the full walk.
 // Inline: the search asks it of every key.
-inline int32_t SuggestIndex_KeyScore(const KeyCredits& credits,
-                                     const uint8_t* key) {
+// SuggestIndex_KeySum gives the sum of the three credits instead (the score
+// is the sum over three, 0 for a sum of 0 or less), or kNoKeySum, so that a
+// threshold can be tested before the division.
+constexpr int32_t kNoKeySum = -1000;
+inline int32_t SuggestIndex_KeySum(const KeyCredits& credits,
+                                   const uint8_t* key) {
   if (!credits.usable ||
       (credits.seen[key[0]] | credits.seen[key[1]] | credits.seen[key[2]])) {
-    return -1;
+    return kNoKeySum;
   }
-  const int32_t sum = credits.credit[0][key[0]] + credits.credit[1][key[1]] +
-                      credits.credit[2][key[2]];
+  return credits.credit[0][key[0]] + credits.credit[1][key[1]] +
+         credits.credit[2][key[2]];
+}
+inline int32_t SuggestIndex_KeyScore(const KeyCredits& credits,
+                                     const uint8_t* key) {
+  const int32_t sum = SuggestIndex_KeySum(credits, key);
+  if (sum == kNoKeySum) return -1;
   return sum <= 0 ? 0 : sum / kClxKeySize;
 }
 

@@ -196,8 +196,14 @@ int32_t PassingKeys(const CmpLex* lex, const char* word, int16_t depth,
       visits[count++] = Visit{nullptr, i, 0, VisitKind::kShortKey};
       continue;
     }
-    int32_t score = SuggestIndex_KeyScore(credits, key);
-    if (score < 0 && credits.usable) {
+    int32_t score = -1;
+    const int32_t sum = SuggestIndex_KeySum(credits, key);
+    if (sum != kNoKeySum) {
+      // Most keys share no class with the word's first bytes and fail
+      // here, before the division.
+      if (threshold > 0 && sum < kClxKeySize * threshold) continue;
+      score = sum <= 0 ? 0 : sum / kClxKeySize;
+    } else if (credits.usable) {
       if (pair_key == nullptr || pair_key[0] != key[0] ||
           pair_key[1] != key[1]) {
         pair_key = key;
