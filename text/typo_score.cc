@@ -136,8 +136,9 @@ inline int16_t Score(const uint8_t* w, const uint8_t* w_end, const uint8_t* c,
   };
   if (kTrail) trail->stopped = false;
   if (kBounded && hopeless()) return give_up();
-  while (*w != 0 && *c != 0) {
-    if (kPrefix && c >= c_end) break;
+  // With kPrefix the end of the known bytes is tested before the byte
+  // there is read: it need not be the candidate's.
+  while (*w != 0 && (!kPrefix || c < c_end) && *c != 0) {
     const uint8_t x = *w;
     const uint8_t y = *c;
     const int32_t at_byte = static_cast<int32_t>(c - candidate);
