@@ -52,12 +52,10 @@ struct KeyCredits {
 };
 void SuggestIndex_KeyCredits(const char* prefix, int32_t prefix_length,
                              KeyCredits* out);
-// TypoScore(prefix, key) for a key of three bytes, or -1 when the key
-// shares a class with the prefix and takes the full walk.
-// Inline: the search asks it of every key.
-// SuggestIndex_KeySum gives the sum of the three credits instead (the score
-// is the sum over three, 0 for a sum of 0 or less), or kNoKeySum, so that a
-// threshold can be tested before the division.
+// The sum of the three credits of a key of three bytes (its TypoScore is
+// the sum over three, 0 for a sum of 0 or less), or kNoKeySum when the key
+// shares a class with the prefix and takes the full walk. Inline: the
+// search asks it of every key, and tests its threshold on the sum.
 constexpr int32_t kNoKeySum = -1000;
 inline int32_t SuggestIndex_KeySum(const KeyCredits& credits,
                                    const uint8_t* key) {
@@ -68,6 +66,8 @@ inline int32_t SuggestIndex_KeySum(const KeyCredits& credits,
   return credits.credit[0][key[0]] + credits.credit[1][key[1]] +
          credits.credit[2][key[2]];
 }
+// TypoScore(prefix, key) for a key of three bytes, or -1 when the key
+// shares a class with the prefix and takes the full walk.
 inline int32_t SuggestIndex_KeyScore(const KeyCredits& credits,
                                      const uint8_t* key) {
   const int32_t sum = SuggestIndex_KeySum(credits, key);
