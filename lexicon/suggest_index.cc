@@ -368,10 +368,8 @@ GaveUp WhereItGaveUp(const TypoTrail& trail) {
 // TypoScoreAbove's early exit for that state and a candidate of length.
 inline bool StillHopeless(const GaveUp& at, int32_t word_length, int32_t length,
                           int32_t floor) {
-  const int32_t rw = word_length - at.wordOffset;
-  const int32_t rc = length - at.candidateOffset;
-  return at.sum + 50 * (rw + rc) <
-         (int64_t{floor} + 1) * (at.n + (rw > rc ? rw : rc));
+  return TypoScoreHopeless(at.sum, at.n, word_length - at.wordOffset,
+                           length - at.candidateOffset, floor);
 }
 
 // A trail that holds only state, as the walk stands after the first shared

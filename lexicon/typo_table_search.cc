@@ -164,6 +164,11 @@ void KeyText(const uint8_t* key, char* text) {
   text[kClxKeySize] = '\0';
 }
 
+// Whether key begins with the same two bytes as made (null: no key yet).
+inline bool SameFirstTwo(const uint8_t* made, const uint8_t* key) {
+  return made != nullptr && made[0] == key[0] && made[1] == key[1];
+}
+
 // The keys that pass the depth's test, in directory order; the count.
 // pairs[v] is where TypoScore's walk of the word stands after the first two
 // bytes of visit v's key ({0, 0, 0, 0}: before them), made on the way for
@@ -204,8 +209,7 @@ int32_t PassingKeys(const CmpLex* lex, const char* word, int16_t depth,
       if (threshold > 0 && sum < kClxKeySize * threshold) continue;
       score = sum <= 0 ? 0 : sum / kClxKeySize;
     } else if (credits.usable) {
-      if (pair_key == nullptr || pair_key[0] != key[0] ||
-          pair_key[1] != key[1]) {
+      if (!SameFirstTwo(pair_key, key)) {
         pair_key = key;
         pair = TypoState{0, 0, 0, 0};
         TypoScorePrefix(prefix, reinterpret_cast<const char*>(key), 2, &pair);
@@ -219,9 +223,7 @@ int32_t PassingKeys(const CmpLex* lex, const char* word, int16_t depth,
       score = TypoScore(prefix, key_text);
     }
     if (threshold > 0 && score < threshold) continue;
-    const bool paired =
-        pair_key != nullptr && pair_key[0] == key[0] && pair_key[1] == key[1];
-    pairs[count] = paired ? pair : TypoState{0, 0, 0, 0};
+    pairs[count] = SameFirstTwo(pair_key, key) ? pair : TypoState{0, 0, 0, 0};
     visits[count++] =
         Visit{nullptr, i, static_cast<int16_t>(score), VisitKind::kSegment};
   }
@@ -281,8 +283,7 @@ int16_t ShortKeyScore(const uint8_t* key, const WordRests& word, int32_t floor,
   // TypoScoreAbove's first test, before the key is copied: after a full
   // list's floor, the length alone mostly rules a short key out.
   const int32_t length = key[1] == 0 ? 1 : 2;
-  const int32_t longer = std::max(length, word.length());
-  if (50 * (length + word.length()) < (std::max(floor, 0) + 1) * longer) {
+  if (TypoScoreHopeless(0, 0, word.length(), length, std::max(floor, 0))) {
     return 0;
   }
   KeyText(key, key_text);

@@ -114,11 +114,9 @@ inline int16_t Score(const uint8_t* w, const uint8_t* w_end, const uint8_t* c,
       read_up_to = at.readUpTo;
     }
   }
-  const int64_t need = int64_t{floor} + 1;
   auto hopeless = [&]() {
-    const int64_t rw = w_end - w;
-    const int64_t rc = c_end - c;
-    return sum + 50 * (rw + rc) < need * (n + (rw > rc ? rw : rc));
+    return TypoScoreHopeless(sum, n, static_cast<int32_t>(w_end - w),
+                             static_cast<int32_t>(c_end - c), floor);
   };
   auto record = [&](int32_t last_read) {
     if (!kTrail || trail->count >= TypoTrail::kMaxSteps) return;

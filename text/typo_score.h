@@ -18,6 +18,16 @@ extern const int8_t KeyTable[26][26];
 // several threads.
 int16_t TypoScore(const char* word, const char* candidate);
 
+// TypoScoreAbove's early exit: from a point of the walk that has summed sum
+// over n positions, with rw bytes of the word and rc of the candidate left,
+// no walk ends above floor (typo_score.cc says why). Shared by the bounds
+// that reason from such a point.
+inline bool TypoScoreHopeless(int32_t sum, int32_t n, int32_t rw, int32_t rc,
+                              int32_t floor) {
+  return sum + 50 * (rw + rc) <
+         (int64_t{floor} + 1) * (n + (rw > rc ? rw : rc));
+}
+
 // TypoScore(word, candidate) when it is above floor (a floor below 0 counts
 // as 0), otherwise 0, often without walking both words to the end. The
 // lengths are those of the two NUL-terminated texts. A full suggestion list
