@@ -48,9 +48,8 @@ run_asan() {
 # ThreadSanitizer over the library and the tests that run threads against
 # it: threads on sessions of their own and threads sharing one session, the
 # engine lock, and user dictionaries shared between writers. Only those are
-# built, to keep the stage short. The engine lock waits with
-# pthread_mutex_timedlock, which the sanitizer intercepts (it does not
-# intercept pthread_mutex_clocklock and would report false races).
+# built, to keep the stage short. The engine lock is an atomic word, whose
+# acquire and release the sanitizer sees; its futex sleeps order nothing.
 run_tsan() {
   local dir=$builds/tsan start=$SECONDS
   cmake -S "$root" -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo \

@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <thread>
 #include <vector>
@@ -60,6 +61,105 @@ TEST(EngineLockPosixTest, TakingItTwiceFailsInsteadOfHanging) {
   EngineLock_Release();
   ASSERT_TRUE(EngineLock_Acquire(100));
   EngineLock_Release();
+}
+
+// A waiter already asleep when the holder ends is not woken by anyone: it
+// must notice by itself, long before its wait runs out.
+TEST(EngineLockPosixTest, WaiterAsleepWhenTheHolderEndsTakesItOver) {
+  std::atomic<bool> held{false};
+  std::thread holder([&held] {
+    held = EngineLock_Acquire(kEngineLockTimeoutMs);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  });
+  while (!held) std::this_thread::yield();
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_TRUE(EngineLock_Acquire(5000));
+  const auto waited = std::chrono::steady_clock::now() - start;
+  EngineLock_Release();
+  holder.join();
+  EXPECT_LT(waited, std::chrono::seconds(2));
+}
+
+// Another thread that takes the lock and holds it until destroyed.
+class HeldElsewhere {
+ public:
+  HeldElsewhere()
+      : holder_([this] {
+          held_ = EngineLock_Acquire(kEngineLockTimeoutMs);
+          while (!done_) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+          }
+          EngineLock_Release();
+        }) {
+    while (!held_) std::this_thread::yield();
+  }
+  ~HeldElsewhere() {
+    done_ = true;
+    holder_.join();
+  }
+
+ private:
+  std::atomic<bool> held_{false};
+  std::atomic<bool> done_{false};
+  std::thread holder_;
+};
+
+// Whether another thread gets the lock within timeout_ms (and gives it back).
+bool TakenByAnotherThread(uint32_t timeout_ms) {
+  bool taken = false;
+  std::thread([&taken, timeout_ms] {
+    taken = EngineLock_Acquire(timeout_ms);
+    if (taken) EngineLock_Release();
+  }).join();
+  return taken;
+}
+
+TEST(EngineLockPosixTest, WaitForALiveHolderRunsOutAfterItsTime) {
+  {
+    HeldElsewhere held;
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(EngineLock_Acquire(150));
+    const auto waited = std::chrono::steady_clock::now() - start;
+    EXPECT_GE(waited, std::chrono::milliseconds(150));
+    EngineLock_Release();  // not ours: gives nothing back
+    EXPECT_FALSE(EngineLock_Acquire(20));
+  }
+  EXPECT_TRUE(EngineLock_Acquire(1000));
+  EngineLock_Release();
+}
+
+// Runs body in a forked child; its exit status (0: passed).
+int InChild(int (*body)()) {
+  const pid_t pid = fork();
+  if (pid == 0) _exit(body());
+  int status = -1;
+  if (pid < 0 || waitpid(pid, &status, 0) != pid) return -1;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// The child's thread, under its new id, still holds what it held, and
+// gives it back to the child's other threads.
+int ChildKeepsItsHold() {
+  if (EngineLock_Acquire(100)) return 1;   // still held: taken twice
+  if (TakenByAnotherThread(50)) return 2;  // the hold was lost
+  EngineLock_Release();
+  return TakenByAnotherThread(1000) ? 0 : 3;
+}
+
+// A lock held by a thread that fork did not copy is free to the child.
+int ChildTakesWhatAnUncopiedThreadHeld() {
+  if (!EngineLock_Acquire(2000)) return 1;
+  EngineLock_Release();
+  return 0;
+}
+
+TEST(EngineLockPosixTest, ForkKeepsTheForkingThreadsHoldAndDropsOthers) {
+  ASSERT_TRUE(EngineLock_Acquire(kEngineLockTimeoutMs));
+  EXPECT_EQ(InChild(ChildKeepsItsHold), 0);
+  EngineLock_Release();
+
+  HeldElsewhere held;
+  EXPECT_EQ(InChild(ChildTakesWhatAnUncopiedThreadHeld), 0);
 }
 
 // A child that takes its engine lock and then is stopped (SIGSTOP) or
