@@ -140,12 +140,12 @@ int32_t AddToList(void* context, const char* word, int16_t score,
 }
 
 // Whether a word of the table could score above floor.
-constexpr int32_t kSmallTable = kMinRunWords;
+constexpr int32_t kSmallTable = 2;
 
 // *start is where the walk stands after the key, which the runs go on from;
-// pair is where it stands after the key's first two bytes. A table too
-// small to hold a run is walked without the test, which would cost about
-// as much as its words' own tests.
+// pair is where it stands after the key's first two bytes. A table of one
+// word is walked without the test, which would cost about as much as the
+// word's own tests.
 bool TableMayEnter(const WordTable& table, const uint8_t* key, WordRests* word,
                    int32_t floor, const TypoState& pair, KeyStart* start) {
   if (table.count < kSmallTable) {

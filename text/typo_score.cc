@@ -100,10 +100,10 @@ inline int16_t Score(const uint8_t* w, const uint8_t* w_end, const uint8_t* c,
   }
   int32_t read_up_to = -1;  // the last candidate byte the steps looked at
   if (kTrail) {
-    int32_t kept = 0;
-    while (kept < trail->count && trail->steps[kept].readUpTo < shared) {
-      ++kept;
-    }
+    // Each step has read at least as far as the one before it, and a
+    // candidate mostly shares all but the last few steps' bytes.
+    int32_t kept = trail->count;
+    while (kept > 0 && trail->steps[kept - 1].readUpTo >= shared) --kept;
     trail->count = kept;
     if (kept > 0) {
       const TypoTrail::Step& at = trail->steps[kept - 1];
@@ -145,7 +145,6 @@ inline int16_t Score(const uint8_t* w, const uint8_t* w_end, const uint8_t* c,
       ++w;
       ++c;
       ++n;
-      record(at_byte);
       continue;
     }
     const uint8_t bx = BaseLetter[x];
