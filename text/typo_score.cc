@@ -74,11 +74,14 @@ inline int32_t SameBaseCredit(uint8_t x, uint8_t y) {
 // most floor when that fraction is below floor + 1. A match step changes
 // neither side of the fraction, so only the other steps need the check.
 //
-// With a trail, the state after every step is kept together with the last
-// candidate byte that the step looked at. A candidate that begins with the
-// same bytes as the previous one walks exactly as that one did for as long
-// as the steps look only at those bytes, so it starts from the last such
-// state. Early exits skipped that way are only missed chances to stop.
+// With a trail, the state after every step but a match is kept together
+// with the last candidate byte that the step looked at. A candidate that
+// begins with the same bytes as the previous one walks exactly as that one
+// did for as long as the steps look only at those bytes, so it starts from
+// the last such state. Early exits skipped that way are only missed chances
+// to stop. A match changes neither side of the early-exit test, so a walk
+// that starts before a stretch of matches instead of after it gives up at
+// the same steps.
 //
 // With kPrefix, only the bytes before c_end are known to be the candidate's:
 // the walk stops before the first step that would read another and stores
