@@ -411,6 +411,21 @@ template <bool kPopcount>
   return may_enter(nearest) || may_enter(longest);
 }
 
+// RangeMayEnter for candidates of one length.
+template <bool kPopcount>
+[[gnu::always_inline]] inline bool LengthMayEnter(const TypoState& start,
+                                                  const WordLetters& rest,
+                                                  uint64_t mask, int32_t length,
+                                                  int32_t floor) {
+  const int32_t rw = rest.length;
+  const int32_t rc = length - start.candidateOffset;
+  const int32_t m = CountBits<kPopcount>(rest.mask & mask) + rest.beyondTwo;
+  const int32_t q = rw < rc ? rw : rc;
+  const int32_t g = m < q ? m : q;
+  const int64_t top = int64_t{start.sum} + 40 * (g - q) + 50 * (rw + rc);
+  return top >= (int64_t{floor} + 1) * (start.n + rw + rc - q);
+}
+
 template <bool kPopcount>
 [[gnu::always_inline]] inline void OfferTable(const WordTable& table,
                                               WordRests* word,
@@ -439,6 +454,13 @@ template <bool kPopcount>
   const char* candidate = text;
   int32_t floor = sink->floor;  // changes only with an add
   const uint8_t* needs = word->Needs(floor);
+  // The bound from where every word stands after the key, or after the
+  // common beginning of the run it is in, which knows what those bytes
+  // earned; asked only of the words that pass the other tests.
+  const WordLetters& key_rest = word->From(key_start.wordOffset);
+  TypoState run_state = key_start;
+  const WordLetters* run_rest = &key_rest;
+  int32_t run_end = 0;  // the word after the run whose state that is
   int32_t next_run = 0;
   // Where the next run begins (count: no run is left).
   int32_t run_start = run_count > 0 ? runs[0].first : count;
@@ -474,6 +496,9 @@ template <bool kPopcount>
         }
         // Every word of the run stands there after its common beginning.
         StartTrailAt(start, run.prefixLength, &trail);
+        run_state = start;
+        run_rest = &word->From(start.wordOffset);
+        run_end = run.end;
         since_scored = kWordSize;
       }
     }
@@ -486,9 +511,14 @@ template <bool kPopcount>
       candidate += length + 1;
       continue;
     }
-    if (need == 0 ||
-        CountBits<kPopcount>(letters.mask & masks[i]) + letters.beyondTwo >=
-            need) {
+    if ((need == 0 ||
+         CountBits<kPopcount>(letters.mask & masks[i]) + letters.beyondTwo >=
+             need) &&
+        (floor < 40 ||
+         (i < run_end ? LengthMayEnter<kPopcount>(run_state, *run_rest,
+                                                  masks[i], length, floor)
+                      : LengthMayEnter<kPopcount>(key_start, key_rest, masks[i],
+                                                  length, floor)))) {
       const int16_t score = TypoScoreAfter(word->text(), word_length, candidate,
                                            length, floor, since_scored, &trail);
       since_scored = kWordSize;
