@@ -660,6 +660,30 @@ TEST(BoundedSuggestTest, CompressedListsMatchAtEveryDepthAndCaseShape) {
   }
 }
 
+// Keys that share no letter class with the word's first three bytes pass
+// on the key table's credits alone: at the depths where those reach the
+// threshold (vowels for vowels, p for b, m for n) their words must be in
+// the lists, and the lists hold little else. "mmm" against "nnn" earns
+// enough for the test at depth 50.
+TEST(BoundedSuggestTest, KeysSharingNoLetterWithTheWordPassOnTheirCredits) {
+  const std::vector<std::string> words = {
+      "bqa",  "bqat",  "bqats", "eoq",  "eoqb", "eoqbs", "nnn",
+      "nnnm", "nnnms", "uea",   "ueat", "xzj",  "xzjk"};
+  ScratchDir dir;
+  std::string path;
+  ASSERT_NO_FATAL_FAILURE(CompressList(dir, words, &path));
+  CmpLex* lex = nullptr;
+  ASSERT_EQ(CmpLex_Open(path.c_str(), 0, &lex), 0);
+  for (int16_t depth = 1; depth <= 100; ++depth) {
+    for (const int32_t capacity : {3, 10}) {
+      for (const char* typo : {"pro", "prot", "aaab", "mmmn", "oia", "OIAT"}) {
+        ExpectPlainLists(lex, typo, depth, capacity, TypoScore);
+      }
+    }
+  }
+  CmpLex_Close(lex);
+}
+
 // Beside a temporary lexicon searched before it (the list then holds words
 // already: change entries at 99, words the compressed lexicon also holds)
 // and after it (exclusions take words out of the list again), the lists stay

@@ -25,7 +25,8 @@ namespace velt {
 // The tables of every segment of one lexicon, made as searches reach them.
 struct SuggestIndex {
   int32_t count;
-  WordTable** tables;  // count pointers, read and set atomically
+  WordTable** tables;    // count pointers, read and set atomically
+  uint32_t* keyClasses;  // read and set atomically
 };
 
 namespace {
@@ -207,29 +208,36 @@ WordTable* MakeTable(const CmpLex* lex, const SegmentRecord* seg) {
   return table;
 }
 
-// The table of segment index, made and published on first use. Threads
-// that race each make one; the first published is kept.
-const WordTable* TableOf(CmpLex* lex, int32_t index, const SegmentRecord* seg) {
+// The index of lex, made and published on first use; null when out of
+// memory. Threads that race each make one; the first published is kept, as
+// for everything the index holds.
+SuggestIndex* IndexOf(CmpLex* lex) {
   std::atomic_ref<SuggestIndex*> index_ref(lex->suggestIndex);
   SuggestIndex* tables = index_ref.load(std::memory_order_acquire);
-  if (tables == nullptr) {
-    auto* made = static_cast<SuggestIndex*>(std::malloc(sizeof(SuggestIndex)));
-    if (made == nullptr) return nullptr;
-    made->count = lex->count;
-    made->tables = static_cast<WordTable**>(
-        std::calloc(static_cast<size_t>(lex->count), sizeof(WordTable*)));
-    if (made->tables == nullptr) {
-      std::free(made);
-      return nullptr;
-    }
-    if (index_ref.compare_exchange_strong(tables, made,
-                                          std::memory_order_acq_rel)) {
-      tables = made;
-    } else {
-      std::free(made->tables);
-      std::free(made);
-    }
+  if (tables != nullptr) return tables;
+  auto* made = static_cast<SuggestIndex*>(std::malloc(sizeof(SuggestIndex)));
+  if (made == nullptr) return nullptr;
+  made->count = lex->count;
+  made->keyClasses = nullptr;
+  made->tables = static_cast<WordTable**>(
+      std::calloc(static_cast<size_t>(lex->count), sizeof(WordTable*)));
+  if (made->tables == nullptr) {
+    std::free(made);
+    return nullptr;
   }
+  if (index_ref.compare_exchange_strong(tables, made,
+                                        std::memory_order_acq_rel)) {
+    return made;
+  }
+  std::free(made->tables);
+  std::free(made);
+  return tables;
+}
+
+// The table of segment index, made and published on first use.
+const WordTable* TableOf(CmpLex* lex, int32_t index, const SegmentRecord* seg) {
+  SuggestIndex* tables = IndexOf(lex);
+  if (tables == nullptr) return nullptr;
   std::atomic_ref<WordTable*> slot(tables->tables[index]);
   WordTable* table = slot.load(std::memory_order_acquire);
   if (table != nullptr) return table;
@@ -278,6 +286,8 @@ void SuggestIndex_KeyCredits(const char* prefix, int32_t prefix_length,
                              KeyCredits* out) {
   out->usable = prefix_length == kClxKeySize;
   std::memset(out->seen, 0, sizeof out->seen);
+  out->classes = 0;
+  out->noClassMost = 0;
   if (!out->usable) return;
   bool classes[kLetterClasses] = {};
   for (int32_t i = 0; i < kClxKeySize; ++i) {
@@ -291,6 +301,7 @@ void SuggestIndex_KeyCredits(const char* prefix, int32_t prefix_length,
     const bool letter = (CharClass[x] & CC_LETTER) != 0 && BaseLetter[x] != 0;
     rows[i] = letter ? KeyTable[BaseLetter[x] - 'A'] : nullptr;
   }
+  int32_t most[kClxKeySize] = {};  // of each position's credit, over no class
   for (int32_t b = 0; b < 256; ++b) {
     const auto y = static_cast<uint8_t>(b);
     out->seen[b] = classes[LetterClass(y)] ? 1 : 0;
@@ -299,7 +310,13 @@ void SuggestIndex_KeyCredits(const char* prefix, int32_t prefix_length,
     for (int32_t i = 0; i < kClxKeySize; ++i) {
       out->credit[i][b] =
           letter && rows[i] != nullptr ? rows[i][by - 'A'] : int8_t{0};
+      if (out->seen[b] == 0)
+        most[i] = std::max<int32_t>(most[i], out->credit[i][b]);
     }
+  }
+  out->noClassMost = most[0] + most[1] + most[2];
+  for (int32_t k = 0; k < kLetterClasses; ++k) {
+    if (classes[k]) out->classes |= uint32_t{1} << k;
   }
   for (int32_t i = 0; i < kClxKeySize; ++i) {
     out->base[i] = BaseLetter[static_cast<uint8_t>(prefix[i])];
@@ -328,6 +345,36 @@ void SuggestIndex_KeyCredits(const char* prefix, int32_t prefix_length,
 bool SuggestIndex_MayEnter(const WordLetters& word, uint64_t mask,
                            int32_t length, int32_t floor) {
   return MayEnter(word, mask, length, floor);
+}
+
+const uint32_t* SuggestIndex_KeyClasses(CmpLex* lex) {
+  SuggestIndex* index = IndexOf(lex);
+  if (index == nullptr) return nullptr;
+  std::atomic_ref<uint32_t*> slot(index->keyClasses);
+  uint32_t* classes = slot.load(std::memory_order_acquire);
+  if (classes != nullptr) return classes;
+  const auto count = static_cast<size_t>(lex->count);
+  auto* made = static_cast<uint32_t*>(std::malloc(sizeof(uint32_t) * count));
+  if (made == nullptr) return nullptr;
+  for (size_t i = 0; i < count; ++i) {
+    const uint8_t* key = lex->directory.raw + i * kClxDirEntrySize;
+    uint32_t bits = 0;
+    if (key[0] == 0) {
+      bits = kEmptyKey;
+    } else if (key[2] == 0) {
+      bits = kShortKey;
+    } else {
+      for (int32_t k = 0; k < kClxKeySize; ++k) {
+        bits |= uint32_t{1} << LetterClass(key[k]);
+      }
+    }
+    made[i] = bits;
+  }
+  if (slot.compare_exchange_strong(classes, made, std::memory_order_acq_rel)) {
+    return made;
+  }
+  std::free(made);
+  return classes;
 }
 
 const WordTable* SuggestIndex_MadeTable(CmpLex* lex, int32_t index) {
@@ -615,6 +662,7 @@ void SuggestIndex_Free(CmpLex* lex) {
   if (tables == nullptr) return;
   for (int32_t i = 0; i < tables->count; ++i) std::free(tables->tables[i]);
   std::free(tables->tables);
+  std::free(tables->keyClasses);
   std::free(tables);
   lex->suggestIndex = nullptr;
 }

@@ -49,6 +49,8 @@ struct KeyCredits {
   // one-byte texts (read only for the second byte's base).
   int8_t second[256];
   int8_t last[256];
+  uint32_t classes;     // SuggestIndex_KeyClasses' bits of the three bytes
+  int32_t noClassMost;  // the largest credit sum of a key that shares none
 };
 void SuggestIndex_KeyCredits(const char* prefix, int32_t prefix_length,
                              KeyCredits* out);
@@ -66,6 +68,16 @@ inline int32_t SuggestIndex_KeySum(const KeyCredits& credits,
   return credits.credit[0][key[0]] + credits.credit[1][key[1]] +
          credits.credit[2][key[2]];
 }
+// One word a directory entry: a bit for each letter class of its key's
+// three bytes (as KeyCredits::seen sees them), or kShortKey for a key of
+// one or two bytes (a word itself), or kEmptyKey. The key test skips a key
+// that shares no class with the word on this word alone, when no such key
+// can pass (KeyCredits::noClassMost). Made on first use and kept until the
+// lexicon closes (4 bytes an entry); null when memory runs out.
+constexpr uint32_t kShortKey = uint32_t{1} << 30;
+constexpr uint32_t kEmptyKey = uint32_t{1} << 31;
+const uint32_t* SuggestIndex_KeyClasses(CmpLex* lex);
+
 // TypoScore(prefix, key) for a key of three bytes, or -1 when the key
 // shares a class with the prefix and takes the full walk.
 inline int32_t SuggestIndex_KeyScore(const KeyCredits& credits,

@@ -175,8 +175,9 @@ inline bool SameFirstTwo(const uint8_t* made, const uint8_t* key) {
 // most keys. That walk reads no byte of the word past its third (a step
 // that would read one needs the key's third byte too), so it is the walk
 // of the word's first three bytes that scores the keys.
-int32_t PassingKeys(const CmpLex* lex, const char* word, int16_t depth,
-                    Visit* visits, TypoState* pairs) {
+int32_t PassingKeys(const CmpLex* lex, const uint32_t* key_classes,
+                    const char* word, int16_t depth, Visit* visits,
+                    TypoState* pairs) {
   char prefix[kClxKeySize + 1];
   int32_t prefix_length = 0;
   while (prefix_length < kClxKeySize && word[prefix_length] != '\0') {
@@ -191,8 +192,16 @@ int32_t PassingKeys(const CmpLex* lex, const char* word, int16_t depth,
   SuggestIndex_KeyCredits(prefix, prefix_length, &credits);
   TypoState pair = {0, 0, 0, 0};
   const uint8_t* pair_key = nullptr;  // the key pair was made for
+  // Most keys share no class with the word's first bytes, and mostly none
+  // of those can pass: they are told by their class bits alone.
+  const uint32_t skip_unless =
+      credits.usable && threshold > 0 &&
+              credits.noClassMost < kClxKeySize * threshold
+          ? credits.classes | kShortKey | kEmptyKey
+          : ~uint32_t{0};
   int32_t count = 0;
   for (int32_t i = 0; i < lex->count; ++i) {
+    if ((key_classes[i] & skip_unless) == 0) continue;
     const uint8_t* key = lex->directory.raw + i * kClxDirEntrySize;
     if (key[0] == 0) continue;  // no word has an empty key
     if (key[2] == 0) {
@@ -361,6 +370,8 @@ bool CmpLex_TypoSearch(CmpLex* lex, const char* word, int16_t depth,
   if (lex->budget > 0 || lex->count <= 0 || word_length >= kWordSize) {
     return false;
   }
+  const uint32_t* key_classes = SuggestIndex_KeyClasses(lex);
+  if (key_classes == nullptr) return false;
   // The visits with their walks' states, and room for their best-first
   // order.
   const auto room = static_cast<size_t>(lex->count);
@@ -374,7 +385,7 @@ bool CmpLex_TypoSearch(CmpLex* lex, const char* word, int16_t depth,
     return false;
   }
   WordRests search_word(word, static_cast<int32_t>(word_length));
-  int32_t count = PassingKeys(lex, word, depth, visits, pairs);
+  int32_t count = PassingKeys(lex, key_classes, word, depth, visits, pairs);
   bool all_tables = false;
   count = LoadSegments(lex, visits, count, rc, &all_tables);
   // Only over every segment does the final list hold the best words; a
