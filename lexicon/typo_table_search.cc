@@ -177,7 +177,7 @@ inline bool SameFirstTwo(const uint8_t* made, const uint8_t* key) {
 // of the word's first three bytes that scores the keys.
 int32_t PassingKeys(const CmpLex* lex, const uint32_t* key_classes,
                     const char* word, int16_t depth, Visit* visits,
-                    TypoState* pairs) {
+                    TypoState* pairs, int32_t* scratch) {
   char prefix[kClxKeySize + 1];
   int32_t prefix_length = 0;
   while (prefix_length < kClxKeySize && word[prefix_length] != '\0') {
@@ -199,9 +199,18 @@ int32_t PassingKeys(const CmpLex* lex, const uint32_t* key_classes,
               credits.noClassMost < kClxKeySize * threshold
           ? credits.classes | kShortKey | kEmptyKey
           : ~uint32_t{0};
-  int32_t count = 0;
+  // The entries left, gathered without a branch: whether a key shares a
+  // class with the word is as good as random, and mispredicted branches
+  // would cost more than the gathering.
+  int32_t* const left = scratch;
+  int32_t left_count = 0;
   for (int32_t i = 0; i < lex->count; ++i) {
-    if ((key_classes[i] & skip_unless) == 0) continue;
+    left[left_count] = i;
+    left_count += (key_classes[i] & skip_unless) != 0 ? 1 : 0;
+  }
+  int32_t count = 0;
+  for (int32_t k = 0; k < left_count; ++k) {
+    const int32_t i = left[k];
     const uint8_t* key = lex->directory.raw + i * kClxDirEntrySize;
     if (key[0] == 0) continue;  // no word has an empty key
     if (key[2] == 0) {
@@ -385,7 +394,8 @@ bool CmpLex_TypoSearch(CmpLex* lex, const char* word, int16_t depth,
     return false;
   }
   WordRests search_word(word, static_cast<int32_t>(word_length));
-  int32_t count = PassingKeys(lex, key_classes, word, depth, visits, pairs);
+  int32_t count =
+      PassingKeys(lex, key_classes, word, depth, visits, pairs, ranked);
   bool all_tables = false;
   count = LoadSegments(lex, visits, count, rc, &all_tables);
   // Only over every segment does the final list hold the best words; a
