@@ -473,6 +473,9 @@ template <bool kPopcount>
   return top >= (int64_t{floor} + 1) * (start.n + rw + rc - q);
 }
 
+// The word loop compares a count of class pairs with a need in one test.
+static_assert(WordRests::kNever > 2 * kLetterClasses + kWordSize);
+
 template <bool kPopcount>
 [[gnu::always_inline]] inline void OfferTable(const WordTable& table,
                                               WordRests* word,
@@ -549,23 +552,22 @@ template <bool kPopcount>
         since_scored = kWordSize;
       }
     }
-    // The cheapest tests first: the length, then the state where the last
-    // walk gave up, then the letters.
+    // The cheapest tests first: the length and the letters in one compare
+    // (no count reaches kNever), then the state where the last walk gave
+    // up, then the bound from the key's or the run's state.
     const uint8_t need = needs[length];
-    if (need == WordRests::kNever ||
+    if (CountBits<kPopcount>(letters.mask & masks[i]) + letters.beyondTwo <
+            need ||
         (gave_up.read >= 0 && since_gave_up >= gave_up.read &&
          StillHopeless(gave_up, word_length, length, floor))) {
       candidate += length + 1;
       continue;
     }
-    if ((need == 0 ||
-         CountBits<kPopcount>(letters.mask & masks[i]) + letters.beyondTwo >=
-             need) &&
-        (floor < 40 ||
-         (i < run_end ? LengthMayEnter<kPopcount>(run_state, *run_rest,
-                                                  masks[i], length, floor)
-                      : LengthMayEnter<kPopcount>(key_start, key_rest, masks[i],
-                                                  length, floor)))) {
+    if (floor < 40 ||
+        (i < run_end ? LengthMayEnter<kPopcount>(run_state, *run_rest, masks[i],
+                                                 length, floor)
+                     : LengthMayEnter<kPopcount>(key_start, key_rest, masks[i],
+                                                 length, floor))) {
       const int16_t score = TypoScoreAfter(word->text(), word_length, candidate,
                                            length, floor, since_scored, &trail);
       since_scored = kWordSize;
