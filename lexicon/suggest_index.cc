@@ -310,8 +310,9 @@ void SuggestIndex_KeyCredits(const char* prefix, int32_t prefix_length,
     for (int32_t i = 0; i < kClxKeySize; ++i) {
       out->credit[i][b] =
           letter && rows[i] != nullptr ? rows[i][by - 'A'] : int8_t{0};
-      if (out->seen[b] == 0)
+      if (out->seen[b] == 0) {
         most[i] = std::max<int32_t>(most[i], out->credit[i][b]);
+      }
     }
   }
   out->noClassMost = most[0] + most[1] + most[2];

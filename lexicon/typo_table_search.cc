@@ -174,7 +174,8 @@ inline bool SameFirstTwo(const uint8_t* made, const uint8_t* key) {
 // bytes of visit v's key ({0, 0, 0, 0}: before them), made on the way for
 // most keys. That walk reads no byte of the word past its third (a step
 // that would read one needs the key's third byte too), so it is the walk
-// of the word's first three bytes that scores the keys.
+// of the word's first three bytes that scores the keys. scratch has room
+// for an int32_t a directory entry.
 int32_t PassingKeys(const CmpLex* lex, const uint32_t* key_classes,
                     const char* word, int16_t depth, Visit* visits,
                     TypoState* pairs, int32_t* scratch) {
