@@ -208,13 +208,29 @@ WordTable* MakeTable(const CmpLex* lex, const SegmentRecord* seg) {
   return table;
 }
 
-// The index of lex, made and published on first use; null when out of
-// memory. Threads that race each make one; the first published is kept, as
-// for everything the index holds.
+// What a shared slot of the index holds (null: not made yet).
+template <typename T>
+T* Published(T*& slot) {
+  return std::atomic_ref<T*>(slot).load(std::memory_order_acquire);
+}
+
+// Publishes made, which this thread made because the slot was empty, and
+// returns what the slot then holds: threads that race each make one, the
+// first published is kept and the others are discarded.
+template <typename T, typename Discard>
+T* Publish(T*& slot, T* made, Discard discard) {
+  T* held = nullptr;
+  if (std::atomic_ref<T*>(slot).compare_exchange_strong(
+          held, made, std::memory_order_acq_rel)) {
+    return made;
+  }
+  discard(made);
+  return held;
+}
+
+// The index of lex, made on first use; null when out of memory.
 SuggestIndex* IndexOf(CmpLex* lex) {
-  std::atomic_ref<SuggestIndex*> index_ref(lex->suggestIndex);
-  SuggestIndex* tables = index_ref.load(std::memory_order_acquire);
-  if (tables != nullptr) return tables;
+  if (SuggestIndex* index = Published(lex->suggestIndex)) return index;
   auto* made = static_cast<SuggestIndex*>(std::malloc(sizeof(SuggestIndex)));
   if (made == nullptr) return nullptr;
   made->count = lex->count;
@@ -225,29 +241,21 @@ SuggestIndex* IndexOf(CmpLex* lex) {
     std::free(made);
     return nullptr;
   }
-  if (index_ref.compare_exchange_strong(tables, made,
-                                        std::memory_order_acq_rel)) {
-    return made;
-  }
-  std::free(made->tables);
-  std::free(made);
-  return tables;
+  return Publish(lex->suggestIndex, made, [](SuggestIndex* lost) {
+    std::free(lost->tables);
+    std::free(lost);
+  });
 }
 
-// The table of segment index, made and published on first use.
+// The table of segment index, made on first use.
 const WordTable* TableOf(CmpLex* lex, int32_t index, const SegmentRecord* seg) {
   SuggestIndex* tables = IndexOf(lex);
   if (tables == nullptr) return nullptr;
-  std::atomic_ref<WordTable*> slot(tables->tables[index]);
-  WordTable* table = slot.load(std::memory_order_acquire);
-  if (table != nullptr) return table;
+  if (WordTable* table = Published(tables->tables[index])) return table;
   WordTable* made = MakeTable(lex, seg);
   if (made == nullptr) return nullptr;
-  if (slot.compare_exchange_strong(table, made, std::memory_order_acq_rel)) {
-    return made;
-  }
-  std::free(made);
-  return table;
+  return Publish(tables->tables[index], made,
+                 [](WordTable* lost) { std::free(lost); });
 }
 
 inline bool MayEnter(const WordLetters& word, uint64_t mask, int32_t length,
@@ -351,9 +359,7 @@ bool SuggestIndex_MayEnter(const WordLetters& word, uint64_t mask,
 const uint32_t* SuggestIndex_KeyClasses(CmpLex* lex) {
   SuggestIndex* index = IndexOf(lex);
   if (index == nullptr) return nullptr;
-  std::atomic_ref<uint32_t*> slot(index->keyClasses);
-  uint32_t* classes = slot.load(std::memory_order_acquire);
-  if (classes != nullptr) return classes;
+  if (uint32_t* classes = Published(index->keyClasses)) return classes;
   const auto count = static_cast<size_t>(lex->count);
   auto* made = static_cast<uint32_t*>(std::malloc(sizeof(uint32_t) * count));
   if (made == nullptr) return nullptr;
@@ -371,20 +377,14 @@ const uint32_t* SuggestIndex_KeyClasses(CmpLex* lex) {
     }
     made[i] = bits;
   }
-  if (slot.compare_exchange_strong(classes, made, std::memory_order_acq_rel)) {
-    return made;
-  }
-  std::free(made);
-  return classes;
+  return Publish(index->keyClasses, made,
+                 [](uint32_t* lost) { std::free(lost); });
 }
 
 const WordTable* SuggestIndex_MadeTable(CmpLex* lex, int32_t index) {
   if (lex->budget > 0) return nullptr;
-  SuggestIndex* tables = std::atomic_ref<SuggestIndex*>(lex->suggestIndex)
-                             .load(std::memory_order_acquire);
-  if (tables == nullptr) return nullptr;
-  return std::atomic_ref<WordTable*>(tables->tables[index])
-      .load(std::memory_order_acquire);
+  SuggestIndex* tables = Published(lex->suggestIndex);
+  return tables != nullptr ? Published(tables->tables[index]) : nullptr;
 }
 
 const WordTable* SuggestIndex_Table(CmpLex* lex, int32_t index,
@@ -437,41 +437,44 @@ inline void StartTrailAt(const TypoState& state, int32_t shared,
 // two rests (rw and rc bytes), so by the bound above, with q bytes of each
 // used by pairs and swaps and g <= min(m, q) pairs of one class, the score
 // is at most (sum + 40 g - 40 q + 50 (rw + rc)) / (n + rw + rc - q). Above
-// 40 that grows with q, so q = min(rw, rc); then it grows with rc up to rw
-// and is monotone beyond, so the table's lengths need only two tests.
+// 40 that grows with q, so q = min(rw, rc). BoundReaches tells whether
+// that bound, for rc bytes of the candidate left and m pairs of one class,
+// reaches above (floor + 1).
+[[gnu::always_inline]] inline bool BoundReaches(const TypoState& start,
+                                                int32_t rw, int32_t rc,
+                                                int32_t m, int64_t above) {
+  const int32_t q = rw < rc ? rw : rc;
+  const int32_t g = m < q ? m : q;
+  const int64_t top = int64_t{start.sum} + 40 * (g - q) + 50 * (rw + rc);
+  return top >= above * (start.n + rw + rc - q);
+}
+
+// The bound then grows with rc up to rw and is monotone beyond, so a range
+// of lengths needs only two tests.
 template <bool kPopcount>
 [[gnu::always_inline]] inline bool RangeMayEnter(
     const TypoState& start, const WordLetters& rest, uint64_t mask,
     int32_t min_length, int32_t max_length, int32_t floor) {
   if (floor < 40) return true;
-  const int64_t need = int64_t{floor} + 1;
+  const int64_t above = int64_t{floor} + 1;
   const int32_t rw = rest.length;
   const int32_t m = CountBits<kPopcount>(rest.mask & mask) + rest.beyondTwo;
-  auto may_enter = [&](int32_t rc) {
-    const int32_t q = rw < rc ? rw : rc;
-    const int32_t g = m < q ? m : q;
-    const int64_t top = int64_t{start.sum} + 40 * (g - q) + 50 * (rw + rc);
-    return top >= need * (start.n + rw + rc - q);
-  };
   const int32_t shortest = min_length - start.candidateOffset;
   const int32_t longest = max_length - start.candidateOffset;
   const int32_t nearest = std::clamp(rw, shortest, longest);
-  return may_enter(nearest) || may_enter(longest);
+  return BoundReaches(start, rw, nearest, m, above) ||
+         BoundReaches(start, rw, longest, m, above);
 }
 
-// RangeMayEnter for candidates of one length.
+// RangeMayEnter for candidates of one length (floor 40 or more).
 template <bool kPopcount>
 [[gnu::always_inline]] inline bool LengthMayEnter(const TypoState& start,
                                                   const WordLetters& rest,
                                                   uint64_t mask, int32_t length,
                                                   int32_t floor) {
-  const int32_t rw = rest.length;
-  const int32_t rc = length - start.candidateOffset;
   const int32_t m = CountBits<kPopcount>(rest.mask & mask) + rest.beyondTwo;
-  const int32_t q = rw < rc ? rw : rc;
-  const int32_t g = m < q ? m : q;
-  const int64_t top = int64_t{start.sum} + 40 * (g - q) + 50 * (rw + rc);
-  return top >= (int64_t{floor} + 1) * (start.n + rw + rc - q);
+  return BoundReaches(start, rest.length, length - start.candidateOffset, m,
+                      int64_t{floor} + 1);
 }
 
 // The word loop compares a count of class pairs with a need in one test.

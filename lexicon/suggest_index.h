@@ -59,14 +59,19 @@ void SuggestIndex_KeyCredits(const char* prefix, int32_t prefix_length,
 // shares a class with the prefix and takes the full walk. Inline: the
 // search asks it of every key, and tests its threshold on the sum.
 constexpr int32_t kNoKeySum = -1000;
+// The sum alone, for a key already known to share no class.
+inline int32_t SuggestIndex_CreditSum(const KeyCredits& credits,
+                                      const uint8_t* key) {
+  return credits.credit[0][key[0]] + credits.credit[1][key[1]] +
+         credits.credit[2][key[2]];
+}
 inline int32_t SuggestIndex_KeySum(const KeyCredits& credits,
                                    const uint8_t* key) {
   if (!credits.usable ||
       (credits.seen[key[0]] | credits.seen[key[1]] | credits.seen[key[2]])) {
     return kNoKeySum;
   }
-  return credits.credit[0][key[0]] + credits.credit[1][key[1]] +
-         credits.credit[2][key[2]];
+  return SuggestIndex_CreditSum(credits, key);
 }
 // One word a directory entry: a bit for each letter class of its key's
 // three bytes (as KeyCredits::seen sees them), or kShortKey for a key of

@@ -212,19 +212,20 @@ int32_t PassingKeys(const CmpLex* lex, const uint32_t* key_classes,
   int32_t count = 0;
   for (int32_t k = 0; k < left_count; ++k) {
     const int32_t i = left[k];
-    const uint8_t* key = lex->directory.raw + i * kClxDirEntrySize;
-    if (key[0] == 0) continue;  // no word has an empty key
-    if (key[2] == 0) {
+    const uint32_t classes = key_classes[i];
+    if ((classes & kEmptyKey) != 0) continue;  // no word has an empty key
+    if ((classes & kShortKey) != 0) {
       // A word itself, visited last: by then the floor is high and its
       // length alone rules it out.
       visits[count++] = Visit{nullptr, i, 0, VisitKind::kShortKey};
       continue;
     }
+    const uint8_t* key = lex->directory.raw + i * kClxDirEntrySize;
     int32_t score = -1;
-    const int32_t sum = SuggestIndex_KeySum(credits, key);
-    if (sum != kNoKeySum) {
-      // Most keys share no class with the word's first bytes and fail
-      // here, before the division.
+    if (credits.usable && (classes & credits.classes) == 0) {
+      // The key shares no class with the word's first bytes: its score is
+      // its credits' sum over three, tested before the division.
+      const int32_t sum = SuggestIndex_CreditSum(credits, key);
       if (threshold > 0 && sum < kClxKeySize * threshold) continue;
       score = sum <= 0 ? 0 : sum / kClxKeySize;
     } else if (credits.usable) {

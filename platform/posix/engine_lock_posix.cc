@@ -83,13 +83,18 @@ int64_t NowNs() {
   return int64_t{now.tv_sec} * 1000000000 + now.tv_nsec;
 }
 
+// The kernel's futex operation on the word.
+long FutexOnHolder(int op, int32_t value, const struct timespec* timeout) {
+  return syscall(SYS_futex, reinterpret_cast<int32_t*>(&g_holder), op, value,
+                 timeout, nullptr, 0);
+}
+
 // Sleeps while the word still holds holder, at most ns.
 void SleepWhileHeldBy(int32_t holder, int64_t ns) {
   struct timespec slice;
   slice.tv_sec = static_cast<time_t>(ns / 1000000000);
   slice.tv_nsec = static_cast<long>(ns % 1000000000);
-  syscall(SYS_futex, reinterpret_cast<int32_t*>(&g_holder), FUTEX_WAIT_PRIVATE,
-          holder, &slice, nullptr, 0);
+  FutexOnHolder(FUTEX_WAIT_PRIVATE, holder, &slice);
 }
 
 // How long a waiter sleeps before it looks again whether the holder lives.
@@ -146,8 +151,7 @@ void EngineLock_Release() {
   // looks at the word: either it sees the word free or this sees it.
   g_holder.store(0);
   if (g_sleepers.load() != 0) {
-    syscall(SYS_futex, reinterpret_cast<int32_t*>(&g_holder),
-            FUTEX_WAKE_PRIVATE, 1, nullptr, nullptr, 0);
+    FutexOnHolder(FUTEX_WAKE_PRIVATE, 1, nullptr);
   }
 }
 
