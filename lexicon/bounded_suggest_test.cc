@@ -265,6 +265,40 @@ TEST(BoundedTypoScoreTest, LetterBoundNeverPassesOverAWordAboveTheFloor) {
   }
 }
 
+// A byte's cross credit is what it earns at most against a byte of another
+// letter class (a one-byte text scores that pair's credit): never less,
+// never above kMostCrossCredit, and reached by some byte. The sums in
+// WordLetters take the largest first.
+TEST(BoundedTypoScoreTest, CrossCreditsBoundEveryPairOfTwoClasses) {
+  int32_t most_seen = 0;
+  for (int x = 1; x < 256; ++x) {
+    const char word[2] = {static_cast<char>(x), '\0'};
+    WordLetters letters;
+    SuggestIndex_Letters(word, 1, &letters);
+    const int32_t cross = letters.crossTop[1];
+    ASSERT_LE(cross, kMostCrossCredit) << "byte " << x;
+    ASSERT_EQ(letters.crossOver[0], 1);  // every credit is above -1
+    ASSERT_EQ(letters.crossOver[cross], 1) << "byte " << x;
+    ASSERT_EQ(letters.crossOver[cross + 1], 0) << "byte " << x;
+    const uint64_t x_mask = SuggestIndex_Mask(word, 1);
+    int32_t most = 0;
+    for (int y = 1; y < 256; ++y) {
+      const char other[2] = {static_cast<char>(y), '\0'};
+      if ((SuggestIndex_Mask(other, 1) & x_mask) != 0) continue;  // one class
+      most = std::max<int32_t>(most, TypoScore(word, other));
+    }
+    ASSERT_EQ(most, cross) << "byte " << x;
+    most_seen = std::max(most_seen, most);
+  }
+  EXPECT_EQ(most_seen, kMostCrossCredit);
+  WordLetters letters;
+  SuggestIndex_Letters("tamn-", 5, &letters);  // 20, 40, 60, 60 and 0
+  const std::vector<int32_t> top(letters.crossTop, letters.crossTop + 6);
+  EXPECT_EQ(top, (std::vector<int32_t>{0, 60, 120, 160, 180, 180}));
+  EXPECT_EQ(letters.crossOver[50 + 1], 2);
+  EXPECT_EQ(letters.crossOver[20 + 1], 3);
+}
+
 // Bytes of many classes: letters with and without accents, both cases,
 // digits, marks, a letter without a base.
 constexpr char kBytes[] =

@@ -2,14 +2,21 @@
 //
 // The bound behind SuggestIndex_MayEnter: every step of TypoScore's walk
 // either pairs a byte of each word, swaps two (120 for two positions), or
-// takes a byte of one word alone (50). A pair earns more than 60 (the key
-// table's largest credit) only when both bytes have the same letter class,
-// and at most 100. With g such pairs, Q bytes of each word used by pairs and
-// swaps and n positions in all, n = lw + lc - Q and the sum is at most
-// 100 g + 60 (Q - g) + 50 (lw + lc - 2 Q). Both grow the ratio, and g and Q
-// are at most m (the bytes the two words could pair by class) and
-// min(lw, lc); so the score is at most (40 m + 10 min + 50 max) / max of
-// the two lengths, truncated.
+// takes a byte of one word alone (50). A pair of bytes of one letter class
+// earns at most 100; a pair of two classes is a substitution, which earns at
+// most the word's byte's cross credit (the key table's largest credit off
+// the diagonal of its row, 0 for a byte without a base letter). The score
+// is above floor exactly when sum >= A n for A = floor + 1, so each
+// position counts its credit less A: a pair of one class at most 100 - A, a
+// byte alone 50 - A, and a pair of two classes instead of its two bytes
+// alone gains at most c + A - 100 for a cross credit c. With g pairs of one
+// class, at most m (the bytes the two words could pair by class) and
+// min(lw, lc), the rest of the bytes alone but for the min - g pairs of two
+// classes that gain most, the walk reaches floor + 1 only if
+//   g (100 - A) + (lw + lc - 2 g) (50 - A)
+//       + (the min - g largest of max(0, c + A - 100) over the word's bytes)
+// is 0 or more. That grows with g (another pair of one class adds at least
+// A - (kMostCrossCredit + A - 100) = 40), so g = min(m, lw, lc) decides.
 #include "lexicon/suggest_index.h"
 
 #include <algorithm>
@@ -69,6 +76,30 @@ template <bool kPopcount>
   } else {
     return BitCount(x);
   }
+}
+
+// Each byte's cross credit: a substitution earns the key table's credit
+// when both bytes are letters with base letters, and nothing otherwise.
+struct CrossCredits {
+  uint8_t of[256];
+  CrossCredits() : of() {
+    for (int32_t b = 0; b < 256; ++b) {
+      const auto x = static_cast<uint8_t>(b);
+      const uint8_t base = BaseLetter[x];
+      if ((CharClass[x] & CC_LETTER) == 0 || base == 0) continue;
+      int32_t most = 0;
+      for (int32_t y = 0; y < 26; ++y) {
+        if (y != base - 'A')
+          most = std::max<int32_t>(most, KeyTable[base - 'A'][y]);
+      }
+      of[b] = static_cast<uint8_t>(most);
+    }
+  }
+};
+
+const CrossCredits& Cross() {
+  static const CrossCredits credits;
+  return credits;
 }
 
 void CountClasses(const char* text, int32_t length, int32_t* counts) {
@@ -258,17 +289,43 @@ const WordTable* TableOf(CmpLex* lex, int32_t index, const SegmentRecord* seg) {
                  [](WordTable* lost) { std::free(lost); });
 }
 
+// The bound above for the bytes left of a walk, rw of the word (rest) and
+// rc of the candidate, with g <= min(rw, rc) of them in pairs of one class:
+// the most they can add to sum - above n.
+[[gnu::always_inline]] inline int64_t RestGain(const WordLetters& rest,
+                                               int32_t rc, int32_t g,
+                                               int64_t above) {
+  const int32_t rw = rest.length;
+  const int32_t q = rw < rc ? rw : rc;
+  const int64_t slack = 100 - above;  // a cross credit gains what exceeds it
+  const auto over_at =
+      static_cast<int32_t>(std::clamp<int64_t>(slack, -1, kMostCrossCredit));
+  const int32_t gaining = rest.crossOver[over_at + 1];
+  const int32_t k = q - g < gaining ? q - g : gaining;
+  return g * (100 - above) + (rw + rc - 2 * g) * (50 - above) +
+         rest.crossTop[k] - slack * k;
+}
+
+// Whether a walk that stands at start, with m pairs of one class possible
+// in the bytes left, could end at above or more for a candidate with rc
+// bytes left.
+[[gnu::always_inline]] inline bool BoundReaches(const TypoState& start,
+                                                const WordLetters& rest,
+                                                int32_t rc, int32_t m,
+                                                int64_t above) {
+  const int32_t q = rest.length < rc ? rest.length : rc;
+  const int32_t g = m < q ? m : q;
+  return start.sum - above * start.n + RestGain(rest, rc, g, above) >= 0;
+}
+
 inline bool MayEnter(const WordLetters& word, uint64_t mask, int32_t length,
                      int32_t floor) {
-  const int32_t lw = word.length;
-  const int32_t shorter = lw < length ? lw : length;
-  const int32_t longer = lw < length ? length : lw;
-  if (shorter == 0) return false;  // TypoScore is 0 with an empty side
+  if (word.length == 0 || length == 0) return false;  // TypoScore is 0
   // At most two of a class count in the mask; the word's bytes beyond its
   // second of a class may pair too.
-  int32_t m = BitCount(word.mask & mask) + word.beyondTwo;
-  if (m > shorter) m = shorter;
-  return 40 * m + 10 * shorter + 50 * longer >= (int64_t{floor} + 1) * longer;
+  const int32_t m = BitCount(word.mask & mask) + word.beyondTwo;
+  return BoundReaches(TypoState{0, 0, 0, 0}, word, length, m,
+                      int64_t{floor} + 1);
 }
 
 }  // namespace
@@ -287,6 +344,21 @@ void SuggestIndex_Letters(const char* word, int32_t length, WordLetters* out) {
   out->beyondTwo = 0;
   for (int32_t k = 0; k < kLetterClasses; ++k) {
     if (counts[k] > 2) out->beyondTwo += counts[k] - 2;
+  }
+  // The cross credits sorted by a count of each value.
+  uint8_t of_credit[kMostCrossCredit + 1] = {};
+  const CrossCredits& cross = Cross();
+  for (int32_t i = 0; i < length; ++i) {
+    ++of_credit[cross.of[static_cast<uint8_t>(word[i])]];
+  }
+  int32_t k = 0;
+  out->crossTop[0] = 0;
+  out->crossOver[kMostCrossCredit + 1] = 0;
+  for (int32_t credit = kMostCrossCredit; credit >= 0; --credit) {
+    for (int32_t j = 0; j < of_credit[credit]; ++j, ++k) {
+      out->crossTop[k + 1] = static_cast<uint16_t>(out->crossTop[k] + credit);
+    }
+    out->crossOver[credit] = static_cast<uint8_t>(k);  // those above credit - 1
   }
 }
 
@@ -434,23 +506,15 @@ inline void StartTrailAt(const TypoState& state, int32_t shared,
 }
 
 // From the key's steps on, the rest of the walk is TypoScore's walk of the
-// two rests (rw and rc bytes), so by the bound above, with q bytes of each
-// used by pairs and swaps and g <= min(m, q) pairs of one class, the score
-// is at most (sum + 40 g - 40 q + 50 (rw + rc)) / (n + rw + rc - q). Above
-// 40 that grows with q, so q = min(rw, rc). BoundReaches tells whether
-// that bound, for rc bytes of the candidate left and m pairs of one class,
-// reaches above (floor + 1).
-[[gnu::always_inline]] inline bool BoundReaches(const TypoState& start,
-                                                int32_t rw, int32_t rc,
-                                                int32_t m, int64_t above) {
-  const int32_t q = rw < rc ? rw : rc;
-  const int32_t g = m < q ? m : q;
-  const int64_t top = int64_t{start.sum} + 40 * (g - q) + 50 * (rw + rc);
-  return top >= above * (start.n + rw + rc - q);
-}
-
-// The bound then grows with rc up to rw and is monotone beyond, so a range
-// of lengths needs only two tests.
+// two rests, so the bound above holds for them from the state's sum and n
+// (BoundReaches).
+//
+// For one rest it is concave in the candidate's rest rc: it grows by 50 a
+// byte while the byte can pair in class (up to m), then by 50 - above plus
+// the gain of one more pair of two classes, which is positive only for
+// cross credits above 50, and by 50 - above past the word's rest; when
+// above is 50 or less, it never falls. So a range of lengths needs one
+// test, at the length nearest that peak.
 template <bool kPopcount>
 [[gnu::always_inline]] inline bool RangeMayEnter(
     const TypoState& start, const WordLetters& rest, uint64_t mask,
@@ -461,9 +525,13 @@ template <bool kPopcount>
   const int32_t m = CountBits<kPopcount>(rest.mask & mask) + rest.beyondTwo;
   const int32_t shortest = min_length - start.candidateOffset;
   const int32_t longest = max_length - start.candidateOffset;
-  const int32_t nearest = std::clamp(rw, shortest, longest);
-  return BoundReaches(start, rw, nearest, m, above) ||
-         BoundReaches(start, rw, longest, m, above);
+  int32_t peak = longest;
+  if (above > 50) {
+    peak = m + rest.crossOver[50 + 1];
+    if (peak > rw) peak = rw;
+  }
+  return BoundReaches(start, rest, std::clamp(peak, shortest, longest), m,
+                      above);
 }
 
 // RangeMayEnter for candidates of one length (floor 40 or more).
@@ -473,7 +541,7 @@ template <bool kPopcount>
                                                   uint64_t mask, int32_t length,
                                                   int32_t floor) {
   const int32_t m = CountBits<kPopcount>(rest.mask & mask) + rest.beyondTwo;
-  return BoundReaches(start, rest.length, length - start.candidateOffset, m,
+  return BoundReaches(start, rest, length - start.candidateOffset, m,
                       int64_t{floor} + 1);
 }
 
@@ -638,24 +706,41 @@ WordRests::WordRests(const char* word, int32_t length)
   Make(0);
 }
 
-void WordRests::MakeNeeds(int32_t floor) {
-  // MayEnter's test, 40 min(m, shorter) + 10 shorter + 50 longer >=
-  // (floor + 1) longer, solved for m.
+const uint8_t* WordRests::MakeNeeds(int32_t floor) {
+  uint8_t* const needs = needs_[needs_older_];
+  needs_floor_[needs_older_] = floor;
+  needs_older_ ^= 1;
+  const WordLetters& word = rests_[0];
+  const int64_t above = int64_t{floor} + 1;
   const int32_t lw = length_;
-  int32_t length = 0;
+  needs[0] = kNever;  // TypoScore is 0 with an empty side
+  int32_t length = 1;
+  if (above <= 50 || lw == 0) {
+    // Every term of the bound is then 0 or more: any candidate may pass.
+    std::memset(needs + 1, lw == 0 ? kNever : 0, kWordSize - 1);
+    return needs;
+  }
+  // MayEnter's test solved for m: the least number of pairs of one class
+  // with which the bound reaches above. It changes little from one length
+  // to the next, so each search starts from the last.
+  int32_t least = 0;
   for (; length < kWordSize; ++length) {
     const int32_t shorter = lw < length ? lw : length;
-    const int32_t longer = lw < length ? length : lw;
-    const int32_t lack = (floor + 1) * longer - 10 * shorter - 50 * longer;
-    const int32_t least = lack <= 0 ? 0 : (lack + 39) / 40;
-    const bool never = shorter == 0 || least > shorter;
-    needs_[length] = never ? kNever : static_cast<uint8_t>(least);
-    // Past the word's length the need only grows while the shorter side
-    // stays the word: no longer candidate can pass either.
+    least = std::min(least, shorter);
+    while (least > 0 && RestGain(word, length, least - 1, above) >= 0) {
+      --least;
+    }
+    while (least <= shorter && RestGain(word, length, least, above) < 0) {
+      ++least;
+    }
+    const bool never = least > shorter;
+    needs[length] = never ? kNever : static_cast<uint8_t>(least);
+    // Past the word's length the bound only falls: no longer candidate can
+    // pass either.
     if (never && length > lw) break;
   }
-  for (; length < kWordSize; ++length) needs_[length] = kNever;
-  needs_floor_ = floor;
+  for (; length < kWordSize; ++length) needs[length] = kNever;
+  return needs;
 }
 
 void WordRests::Make(int32_t offset) {

@@ -16,18 +16,28 @@
 
 namespace velt {
 
-// What the bound needs of the word being corrected.
+// The most a byte earns in a pair of TypoScore's walk with a byte of
+// another letter class: the key table's largest credit off its diagonal.
+constexpr int32_t kMostCrossCredit = 60;
+
+// What the bound needs of the word being corrected (under kWordSize bytes).
 struct WordLetters {
   int32_t length;
   uint64_t mask;      // LetterMask: two bits a letter class
   int32_t beyondTwo;  // bytes past the second of their class
+  // Each byte's most in a pair with a byte of another class (its key table
+  // row's largest credit off the diagonal; 0 for a byte without a base
+  // letter): crossTop[k] sums the k largest, crossOver[t + 1] counts those
+  // above t (t from -1 to kMostCrossCredit).
+  uint16_t crossTop[kWordSize];
+  uint8_t crossOver[kMostCrossCredit + 2];
 };
 void SuggestIndex_Letters(const char* word, int32_t length, WordLetters* out);
 
 // Two bits a letter class (one per base letter A-Z, one for bytes without a
 // base letter, one for other bases): the class occurs once or more, twice
-// or more. Two bytes earn more than 60 as a pair of TypoScore's walk only
-// when their classes are equal.
+// or more. Two bytes earn more than kMostCrossCredit as a pair of
+// TypoScore's walk only when their classes are equal.
 uint64_t SuggestIndex_Mask(const char* text, int32_t length);
 
 // Whether a candidate of this length and letter mask could get a TypoScore
@@ -171,20 +181,25 @@ class WordRests {
   // word to pass the letter bound at floor (kNever: none can), so that the
   // bound is one look-up and, only where it decides, a bit count.
   static constexpr uint8_t kNever = 255;
+  // The best-first search asks for two floors in turn (a visit before the
+  // last kept word's may equal its score), so the last two are kept.
   const uint8_t* Needs(int32_t floor) {
-    if (floor != needs_floor_) MakeNeeds(floor);
-    return needs_;
+    if (floor == needs_floor_[0]) return needs_[0];
+    if (floor == needs_floor_[1]) return needs_[1];
+    return MakeNeeds(floor);
   }
 
  private:
   void Make(int32_t offset);
-  void MakeNeeds(int32_t floor);
+  const uint8_t* MakeNeeds(int32_t floor);
   const char* text_;
   int32_t length_;
   WordLetters rests_[kWordSize];
   bool have_[kWordSize] = {};
-  int32_t needs_floor_ = -1;
-  uint8_t needs_[kWordSize];
+  static constexpr int32_t kNoFloor = INT32_MIN;
+  int32_t needs_floor_[2] = {kNoFloor, kNoFloor};
+  int32_t needs_older_ = 0;  // the slot to make next
+  uint8_t needs_[2][kWordSize];
 };
 
 // Words that share their first four bytes and more (the longest such prefix
