@@ -561,9 +561,14 @@ template <bool kPopcount>
   // trail starts there.
   TypoTrail trail;
   StartTrailAt(key_start, kClxKeySize, &trail);
+  // The least shared count since the last walk (or since the start of the
+  // run whose state the trail holds), and the least between the last walk
+  // that gave up and that point: so the least since the give-up is their
+  // minimum. A run passed over changes neither, since the word after it
+  // shares no more than the key.
   int32_t since_scored = kWordSize;
   GaveUp gave_up = {-1, 0, 0, 0, 0};
-  int32_t since_gave_up = 0;  // least shared count since that word
+  int32_t gave_up_least = kWordSize;
   // The table's fields in locals: the calls in the loop could otherwise
   // change them for all the compiler knows.
   const int32_t count = table.count;
@@ -573,6 +578,8 @@ template <bool kPopcount>
   const char* const text = table.text;
   const WordRun* const runs = table.runs;
   const int32_t run_count = table.runCount;
+  const uint64_t word_mask = letters.mask;
+  const int32_t beyond_two = letters.beyondTwo;
   const char* candidate = text;
   int32_t floor = sink->floor;  // changes only with an add
   const uint8_t* needs = word->Needs(floor);
@@ -586,33 +593,29 @@ template <bool kPopcount>
   int32_t next_run = 0;
   // Where the next run begins (count: no run is left).
   int32_t run_start = run_count > 0 ? runs[0].first : count;
-  for (int32_t i = 0; i < count; ++i) {
-    const int32_t length = lengths[i];
-    const int32_t shared = shared_counts[i];
-    if (shared < since_scored) since_scored = shared;
-    if (shared < since_gave_up) since_gave_up = shared;
+  int32_t i = 0;
+  while (i < count) {
+    if (shared_counts[i] < since_scored) since_scored = shared_counts[i];
     if (i == run_start) {
       const WordRun& run = runs[next_run++];
       run_start = next_run < run_count ? runs[next_run].first : count;
-      if (floor >= 40 &&
-          !RangeMayEnter<kPopcount>(key_start, word->From(key_start.wordOffset),
-                                    run.wordsMask, run.minLength, run.maxLength,
-                                    floor)) {
-        i = run.end - 1;
-        candidate = text + run.textEnd;
-        continue;
-      }
       if (floor >= 40) {
+        bool may_enter =
+            RangeMayEnter<kPopcount>(key_start, key_rest, run.wordsMask,
+                                     run.minLength, run.maxLength, floor);
         // The run's words begin with the key, so the walk goes on from there.
         TypoState start = key_start;
-        TypoScorePrefix(word->text(), candidate, run.prefixLength, &start);
-        const uint64_t mask = start.candidateOffset < run.prefixLength
-                                  ? run.wordsMask
-                                  : run.tailMask;
-        if (!RangeMayEnter<kPopcount>(start, word->From(start.wordOffset), mask,
-                                      run.minLength, run.maxLength, floor)) {
-          // The words after the run's first share more than it does.
-          i = run.end - 1;
+        if (may_enter) {
+          TypoScorePrefix(word->text(), candidate, run.prefixLength, &start);
+          const uint64_t mask = start.candidateOffset < run.prefixLength
+                                    ? run.wordsMask
+                                    : run.tailMask;
+          may_enter = RangeMayEnter<kPopcount>(
+              start, word->From(start.wordOffset), mask, run.minLength,
+              run.maxLength, floor);
+        }
+        if (!may_enter) {
+          i = run.end;
           candidate = text + run.textEnd;
           continue;
         }
@@ -621,18 +624,27 @@ template <bool kPopcount>
         run_state = start;
         run_rest = &word->From(start.wordOffset);
         run_end = run.end;
+        gave_up_least = std::min(gave_up_least, since_scored);
         since_scored = kWordSize;
       }
     }
-    // The cheapest tests first: the length and the letters in one compare
-    // (no count reaches kNever), then the state where the last walk gave
-    // up, then the bound from the key's or the run's state.
-    const uint8_t need = needs[length];
-    if (CountBits<kPopcount>(letters.mask & masks[i]) + letters.beyondTwo <
-            need ||
-        (gave_up.read >= 0 && since_gave_up >= gave_up.read &&
-         StillHopeless(gave_up, word_length, length, floor))) {
+    // The cheapest test first, alone in its loop up to the next run: the
+    // length and the letters in one compare (no count reaches kNever).
+    while (CountBits<kPopcount>(word_mask & masks[i]) + beyond_two <
+           needs[lengths[i]]) {
+      candidate += lengths[i] + 1;
+      if (++i == run_start) break;
+      if (shared_counts[i] < since_scored) since_scored = shared_counts[i];
+    }
+    if (i == run_start) continue;
+    // Then the state where the last walk gave up, then the bound from the
+    // key's or the run's state.
+    const int32_t length = lengths[i];
+    if (gave_up.read >= 0 &&
+        std::min(gave_up_least, since_scored) >= gave_up.read &&
+        StillHopeless(gave_up, word_length, length, floor)) {
       candidate += length + 1;
+      ++i;
       continue;
     }
     if (floor < 40 ||
@@ -642,17 +654,20 @@ template <bool kPopcount>
                                                  length, floor))) {
       const int16_t score = TypoScoreAfter(word->text(), word_length, candidate,
                                            length, floor, since_scored, &trail);
-      since_scored = kWordSize;
       if (trail.stopped) {
         gave_up = WhereItGaveUp(trail);
-        since_gave_up = kWordSize;
+        gave_up_least = kWordSize;
+      } else {
+        gave_up_least = std::min(gave_up_least, since_scored);
       }
+      since_scored = kWordSize;
       if (score >= 1) {
         floor = sink->add(sink->context, candidate, score, i);
         needs = word->Needs(floor);
       }
     }
     candidate += length + 1;
+    ++i;
   }
   sink->floor = floor;
 }
