@@ -32,8 +32,8 @@ namespace velt {
 // The tables of every segment of one lexicon, made as searches reach them.
 struct SuggestIndex {
   int32_t count;
-  WordTable** tables;    // count pointers, read and set atomically
-  uint32_t* keyClasses;  // read and set atomically
+  WordTable** tables;      // count pointers, read and set atomically
+  KeyClasses* keyClasses;  // read and set atomically
 };
 
 namespace {
@@ -428,13 +428,24 @@ bool SuggestIndex_MayEnter(const WordLetters& word, uint64_t mask,
   return MayEnter(word, mask, length, floor);
 }
 
-const uint32_t* SuggestIndex_KeyClasses(CmpLex* lex) {
+const KeyClasses* SuggestIndex_KeyClasses(CmpLex* lex) {
   SuggestIndex* index = IndexOf(lex);
   if (index == nullptr) return nullptr;
-  if (uint32_t* classes = Published(index->keyClasses)) return classes;
+  if (KeyClasses* classes = Published(index->keyClasses)) return classes;
   const auto count = static_cast<size_t>(lex->count);
-  auto* made = static_cast<uint32_t*>(std::malloc(sizeof(uint32_t) * count));
-  if (made == nullptr) return nullptr;
+  const size_t words = (count + 63) / 64;
+  // One block: the header, the bitmaps (8-byte aligned), the class words.
+  static_assert(sizeof(KeyClasses) % 8 == 0);
+  auto* block = static_cast<uint8_t*>(
+      std::calloc(1, sizeof(KeyClasses) + sizeof(uint64_t) * 32 * words +
+                         sizeof(uint32_t) * count));
+  if (block == nullptr) return nullptr;
+  auto* made = reinterpret_cast<KeyClasses*>(block);
+  auto* entries = reinterpret_cast<uint64_t*>(block + sizeof(KeyClasses));
+  auto* of = reinterpret_cast<uint32_t*>(entries + 32 * words);
+  made->of = of;
+  made->entries = entries;
+  made->words = static_cast<int32_t>(words);
   for (size_t i = 0; i < count; ++i) {
     const uint8_t* key = lex->directory.raw + i * kClxDirEntrySize;
     uint32_t bits = 0;
@@ -447,10 +458,15 @@ const uint32_t* SuggestIndex_KeyClasses(CmpLex* lex) {
         bits |= uint32_t{1} << LetterClass(key[k]);
       }
     }
-    made[i] = bits;
+    of[i] = bits;
+    for (uint32_t rest = bits; rest != 0; rest &= rest - 1) {
+      const int32_t bit = __builtin_ctz(rest);
+      entries[static_cast<size_t>(bit) * words + i / 64] |= uint64_t{1}
+                                                            << (i % 64);
+    }
   }
   return Publish(index->keyClasses, made,
-                 [](uint32_t* lost) { std::free(lost); });
+                 [](KeyClasses* lost) { std::free(lost); });
 }
 
 const WordTable* SuggestIndex_MadeTable(CmpLex* lex, int32_t index) {

@@ -87,11 +87,18 @@ inline int32_t SuggestIndex_KeySum(const KeyCredits& credits,
 // three bytes (as KeyCredits::seen sees them), or kShortKey for a key of
 // one or two bytes (a word itself), or kEmptyKey. The key test skips a key
 // that shares no class with the word on this word alone, when no such key
-// can pass (KeyCredits::noClassMost). Made on first use and kept until the
-// lexicon closes (4 bytes an entry); null when memory runs out.
+// can pass (KeyCredits::noClassMost); so it looks only at the entries that
+// have one of the word's bits, read from a bitmap of the entries for each
+// bit. Made on first use and kept until the lexicon closes (8 bytes an
+// entry); null when memory runs out.
 constexpr uint32_t kShortKey = uint32_t{1} << 30;
 constexpr uint32_t kEmptyKey = uint32_t{1} << 31;
-const uint32_t* SuggestIndex_KeyClasses(CmpLex* lex);
+struct KeyClasses {
+  const uint32_t* of;       // an entry's class word
+  const uint64_t* entries;  // bit b's bitmap: entries[b * words + i / 64]
+  int32_t words;            // uint64_t words a bitmap
+};
+const KeyClasses* SuggestIndex_KeyClasses(CmpLex* lex);
 
 // TypoScore(prefix, key) for a key of three bytes, or -1 when the key
 // shares a class with the prefix and takes the full walk.

@@ -176,7 +176,7 @@ inline bool SameFirstTwo(const uint8_t* made, const uint8_t* key) {
 // that would read one needs the key's third byte too), so it is the walk
 // of the word's first three bytes that scores the keys. scratch has room
 // for an int32_t a directory entry.
-int32_t PassingKeys(const CmpLex* lex, const uint32_t* key_classes,
+int32_t PassingKeys(const CmpLex* lex, const KeyClasses& key_classes,
                     const char* word, int16_t depth, Visit* visits,
                     TypoState* pairs, int32_t* scratch) {
   char prefix[kClxKeySize + 1];
@@ -200,19 +200,33 @@ int32_t PassingKeys(const CmpLex* lex, const uint32_t* key_classes,
               credits.noClassMost < kClxKeySize * threshold
           ? credits.classes | kShortKey | kEmptyKey
           : ~uint32_t{0};
-  // The entries left, gathered without a branch: whether a key shares a
-  // class with the word is as good as random, and mispredicted branches
+  // The entries left, from the bitmaps of their bits: whether a key shares
+  // a class with the word is as good as random, and mispredicted branches
   // would cost more than the gathering.
   int32_t* const left = scratch;
   int32_t left_count = 0;
-  for (int32_t i = 0; i < lex->count; ++i) {
-    left[left_count] = i;
-    left_count += (key_classes[i] & skip_unless) != 0 ? 1 : 0;
+  if (skip_unless == ~uint32_t{0}) {
+    for (int32_t i = 0; i < lex->count; ++i) left[left_count++] = i;
+  } else {
+    const uint64_t* rows[32];
+    int32_t row_count = 0;
+    for (uint32_t rest = skip_unless; rest != 0; rest &= rest - 1) {
+      rows[row_count++] =
+          key_classes.entries + __builtin_ctz(rest) * key_classes.words;
+    }
+    for (int32_t w = 0; w < key_classes.words; ++w) {
+      uint64_t entries = 0;
+      for (int32_t r = 0; r < row_count; ++r) entries |= rows[r][w];
+      for (; entries != 0; entries &= entries - 1) {
+        left[left_count++] = w * 64 + __builtin_ctzll(entries);
+      }
+    }
   }
+  const uint32_t* const classes_of = key_classes.of;
   int32_t count = 0;
   for (int32_t k = 0; k < left_count; ++k) {
     const int32_t i = left[k];
-    const uint32_t classes = key_classes[i];
+    const uint32_t classes = classes_of[i];
     if ((classes & kEmptyKey) != 0) continue;  // no word has an empty key
     if ((classes & kShortKey) != 0) {
       // A word itself, visited last: by then the floor is high and its
@@ -381,7 +395,7 @@ bool CmpLex_TypoSearch(CmpLex* lex, const char* word, int16_t depth,
   if (lex->budget > 0 || lex->count <= 0 || word_length >= kWordSize) {
     return false;
   }
-  const uint32_t* key_classes = SuggestIndex_KeyClasses(lex);
+  const KeyClasses* key_classes = SuggestIndex_KeyClasses(lex);
   if (key_classes == nullptr) return false;
   // The visits with their walks' states, and room for their best-first
   // order.
@@ -397,7 +411,7 @@ bool CmpLex_TypoSearch(CmpLex* lex, const char* word, int16_t depth,
   }
   WordRests search_word(word, static_cast<int32_t>(word_length));
   int32_t count =
-      PassingKeys(lex, key_classes, word, depth, visits, pairs, ranked);
+      PassingKeys(lex, *key_classes, word, depth, visits, pairs, ranked);
   bool all_tables = false;
   count = LoadSegments(lex, visits, count, rc, &all_tables);
   // Only over every segment does the final list hold the best words; a
