@@ -529,7 +529,8 @@ std::vector<std::vector<std::string>> SegmentWords(CmpLex* lex) {
 // The bounds over a whole segment and over a run of words sharing a prefix
 // may only pass over them when none scores above the floor; and the walk's
 // state after a prefix is that of every candidate beginning with it.
-TEST(BoundedTypoScoreTest, SegmentAndRunBoundsNeverPassOverAWordAboveTheFloor) {
+TEST(BoundedTypoScoreTest,
+     SegmentRunAndWordBoundsNeverPassOverAWordAboveTheFloor) {
   std::mt19937 rng(29);
   const std::vector<std::string> words = ListWithStem(&rng, 300, "tra", 150);
   std::vector<std::string> typos = Misspellings(words, &rng, 60);
@@ -543,6 +544,7 @@ TEST(BoundedTypoScoreTest, SegmentAndRunBoundsNeverPassOverAWordAboveTheFloor) {
   const std::vector<std::vector<std::string>> segments = SegmentWords(lex);
   int32_t runs = 0;    // runs tested, so that the test sees some
   int32_t passed = 0;  // segments or runs passed over
+  int32_t passed_words = 0;
   for (const std::string& typo : typos) {
     WordRests rests(typo.c_str(), static_cast<int32_t>(typo.size()));
     for (int32_t i = 0; i < lex->count; ++i) {
@@ -614,10 +616,31 @@ TEST(BoundedTypoScoreTest, SegmentAndRunBoundsNeverPassOverAWordAboveTheFloor) {
               << i << ", floor " << floor;
         }
       }
+      // Each word's need from the key's state, made in any order of lengths.
+      const WordLetters& rest = rests.From(start.wordOffset);
+      for (int32_t floor = 0; floor <= 100; ++floor) {
+        WordRests::Needs* needs = rests.NeedsAt(start, floor);
+        for (size_t w = seg_words.size(); w-- > 0;) {
+          const int32_t length = table->lengths[w];
+          const int32_t need = (needs->made >> length & 1) != 0
+                                   ? needs->of[length]
+                                   : rests.Need(needs, length);
+          EXPECT_EQ(needs->of[length], need);
+          const int32_t pairs =
+              __builtin_popcountll(rest.mask & table->tails[w]) +
+              rest.beyondTwo;
+          if (pairs >= need) continue;
+          ++passed_words;
+          ASSERT_LE(scores[w], floor)
+              << "'" << typo << "' against '" << seg_words[w]
+              << "' by its need, floor " << floor;
+        }
+      }
     }
   }
   EXPECT_GT(runs, 100);
   EXPECT_GT(passed, 1000);
+  EXPECT_GT(passed_words, 10000);
   CmpLex_Close(lex);
 }
 

@@ -158,17 +158,17 @@ int32_t FindRuns(const WordTable& table, WordRun* runs) {
       int32_t prefix = kWordSize;
       run.minLength = table.lengths[first];
       run.maxLength = table.lengths[first];
-      run.wordsMask = 0;
       for (int32_t k = first; k < i; ++k) {
         if (k > first && table.shared[k] < prefix) prefix = table.shared[k];
         if (table.lengths[k] < run.minLength) run.minLength = table.lengths[k];
         if (table.lengths[k] > run.maxLength) run.maxLength = table.lengths[k];
-        run.wordsMask |= table.masks[k];
       }
       run.prefixLength = static_cast<uint8_t>(prefix);
+      run.wordsMask = 0;
       run.tailMask = 0;
       const char* word = table.text + first_text;
       for (int32_t k = first; k < i; ++k) {
+        run.wordsMask |= SuggestIndex_Mask(word, table.lengths[k]);
         run.tailMask |= SuggestIndex_Mask(word + run.prefixLength,
                                           table.lengths[k] - run.prefixLength);
         word += table.lengths[k] + 1;
@@ -194,7 +194,7 @@ WordTable* MakeTable(const CmpLex* lex, const SegmentRecord* seg) {
   });
   const size_t n = static_cast<size_t>(count);
   const size_t most_runs = run_count;
-  // One block: the header, the runs and the masks (both kept 8-byte
+  // One block: the header, the runs and the tail masks (both kept 8-byte
   // aligned), the shared counts, the lengths, the text.
   static_assert(sizeof(WordTable) % 8 == 0 && sizeof(WordRun) % 8 == 0);
   auto* block = static_cast<uint8_t*>(std::malloc(sizeof(WordTable) +
@@ -203,8 +203,8 @@ WordTable* MakeTable(const CmpLex* lex, const SegmentRecord* seg) {
   if (block == nullptr) return nullptr;
   auto* table = reinterpret_cast<WordTable*>(block);
   auto* runs = reinterpret_cast<WordRun*>(block + sizeof(WordTable));
-  auto* masks = reinterpret_cast<uint64_t*>(runs + most_runs);
-  auto* shared = reinterpret_cast<uint8_t*>(masks + n);
+  auto* tails = reinterpret_cast<uint64_t*>(runs + most_runs);
+  auto* shared = reinterpret_cast<uint8_t*>(tails + n);
   uint8_t* lengths = shared + n;
   auto* text = reinterpret_cast<char*>(lengths + n);
   table->count = count;
@@ -212,18 +212,15 @@ WordTable* MakeTable(const CmpLex* lex, const SegmentRecord* seg) {
   table->maxLength = 0;
   table->wordsMask = 0;
   table->tailMask = 0;
-  table->masks = masks;
+  table->tails = tails;
   table->shared = shared;
   table->lengths = lengths;
   table->text = text;
   int32_t i = 0;
   DecodeWords(lex, seg, [&](const char* word, int32_t length, int32_t same) {
-    int32_t counts[kLetterClasses];
-    CountClasses(word, length, counts);
-    masks[i] = MaskOf(counts);
-    table->wordsMask |= masks[i];
-    table->tailMask |=
-        SuggestIndex_Mask(word + kClxKeySize, length - kClxKeySize);
+    table->wordsMask |= SuggestIndex_Mask(word, length);
+    tails[i] = SuggestIndex_Mask(word + kClxKeySize, length - kClxKeySize);
+    table->tailMask |= tails[i];
     const auto length_byte = static_cast<uint8_t>(length);
     if (i == 0 || length_byte < table->minLength) {
       table->minLength = length_byte;
@@ -550,13 +547,17 @@ template <bool kPopcount>
                       above);
 }
 
-// RangeMayEnter for candidates of one length (floor 40 or more).
+// RangeMayEnter for a candidate of one length (floor 40 or more) whose
+// mask leaves out unseen bytes after start.
 template <bool kPopcount>
 [[gnu::always_inline]] inline bool LengthMayEnter(const TypoState& start,
                                                   const WordLetters& rest,
-                                                  uint64_t mask, int32_t length,
+                                                  uint64_t mask, int32_t unseen,
+                                                  int32_t length,
                                                   int32_t floor) {
-  const int32_t m = CountBits<kPopcount>(rest.mask & mask) + rest.beyondTwo;
+  // Each byte left out can make one more pair of one class.
+  const int32_t m =
+      CountBits<kPopcount>(rest.mask & mask) + rest.beyondTwo + unseen;
   return BoundReaches(start, rest, length - start.candidateOffset, m,
                       int64_t{floor} + 1);
 }
@@ -570,7 +571,6 @@ template <bool kPopcount>
                                               const TypoState& key_start,
                                               TableSink* sink) {
   const int32_t word_length = word->length();
-  const WordLetters& letters = word->whole();
   // The trail resumes the walk over the bytes a word shares with the one it
   // scored last: by the front coding, the least shared count since then.
   // Every word of the table stands at key_start after its key, so the
@@ -590,19 +590,19 @@ template <bool kPopcount>
   const int32_t count = table.count;
   const uint8_t* const lengths = table.lengths;
   const uint8_t* const shared_counts = table.shared;
-  const uint64_t* const masks = table.masks;
+  const uint64_t* const tails = table.tails;
   const char* const text = table.text;
   const WordRun* const runs = table.runs;
   const int32_t run_count = table.runCount;
-  const uint64_t word_mask = letters.mask;
-  const int32_t beyond_two = letters.beyondTwo;
   const char* candidate = text;
   int32_t floor = sink->floor;  // changes only with an add
-  const uint8_t* needs = word->Needs(floor);
-  // The bound from where every word stands after the key, or after the
-  // common beginning of the run it is in, which knows what those bytes
-  // earned; asked only of the words that pass the other tests.
+  // The bound from where every word stands after the key, which knows what
+  // those bytes earned, as needs by length; then for the words of a run the
+  // bound from where they stand after its common beginning.
   const WordLetters& key_rest = word->From(key_start.wordOffset);
+  const uint64_t rest_mask = key_rest.mask;
+  const int32_t beyond_two = key_rest.beyondTwo;
+  WordRests::Needs* needs = word->NeedsAt(key_start, floor);
   TypoState run_state = key_start;
   const WordLetters* run_rest = &key_rest;
   int32_t run_end = 0;  // the word after the run whose state that is
@@ -646,16 +646,23 @@ template <bool kPopcount>
     }
     // The cheapest test first, alone in its loop up to the next run: the
     // length and the letters in one compare (no count reaches kNever).
-    while (CountBits<kPopcount>(word_mask & masks[i]) + beyond_two <
-           needs[lengths[i]]) {
+    while (CountBits<kPopcount>(rest_mask & tails[i]) + beyond_two <
+           needs->of[lengths[i]]) {
       candidate += lengths[i] + 1;
       if (++i == run_start) break;
       if (shared_counts[i] < since_scored) since_scored = shared_counts[i];
     }
     if (i == run_start) continue;
-    // Then the state where the last walk gave up, then the bound from the
-    // key's or the run's state.
+    // Then the need of a length met for the first time, the state where
+    // the last walk gave up, and the bound from the run's state.
     const int32_t length = lengths[i];
+    if ((needs->made >> length & 1) == 0 &&
+        CountBits<kPopcount>(rest_mask & tails[i]) + beyond_two <
+            word->Need(needs, length)) {
+      candidate += length + 1;
+      ++i;
+      continue;
+    }
     if (gave_up.read >= 0 &&
         std::min(gave_up_least, since_scored) >= gave_up.read &&
         StillHopeless(gave_up, word_length, length, floor)) {
@@ -663,11 +670,11 @@ template <bool kPopcount>
       ++i;
       continue;
     }
-    if (floor < 40 ||
-        (i < run_end ? LengthMayEnter<kPopcount>(run_state, *run_rest, masks[i],
-                                                 length, floor)
-                     : LengthMayEnter<kPopcount>(key_start, key_rest, masks[i],
-                                                 length, floor))) {
+    if (i >= run_end || floor < 40 ||
+        LengthMayEnter<kPopcount>(
+            run_state, *run_rest, tails[i],
+            std::max(kClxKeySize - run_state.candidateOffset, 0), length,
+            floor)) {
       const int16_t score = TypoScoreAfter(word->text(), word_length, candidate,
                                            length, floor, since_scored, &trail);
       if (trail.stopped) {
@@ -679,7 +686,7 @@ template <bool kPopcount>
       since_scored = kWordSize;
       if (score >= 1) {
         floor = sink->add(sink->context, candidate, score, i);
-        needs = word->Needs(floor);
+        needs = word->NeedsAt(key_start, floor);
       }
     }
     candidate += length + 1;
@@ -735,43 +742,39 @@ bool SuggestIndex_TableMayEnter(const WordTable& table, const KeyStart& start,
 WordRests::WordRests(const char* word, int32_t length)
     : text_(word), length_(length) {
   Make(0);
+  for (Needs& needs : needs_) needs.floor = INT32_MIN;  // none made
 }
 
-const uint8_t* WordRests::MakeNeeds(int32_t floor) {
-  uint8_t* const needs = needs_[needs_older_];
-  needs_floor_[needs_older_] = floor;
-  needs_older_ ^= 1;
-  const WordLetters& word = rests_[0];
-  const int64_t above = int64_t{floor} + 1;
-  const int32_t lw = length_;
-  needs[0] = kNever;  // TypoScore is 0 with an empty side
-  int32_t length = 1;
-  if (above <= 50 || lw == 0) {
-    // Every term of the bound is then 0 or more: any candidate may pass.
-    std::memset(needs + 1, lw == 0 ? kNever : 0, kWordSize - 1);
-    return needs;
-  }
-  // MayEnter's test solved for m: the least number of pairs of one class
-  // with which the bound reaches above. It changes little from one length
-  // to the next, so each search starts from the last.
-  int32_t least = 0;
-  for (; length < kWordSize; ++length) {
-    const int32_t shorter = lw < length ? lw : length;
-    least = std::min(least, shorter);
-    while (least > 0 && RestGain(word, length, least - 1, above) >= 0) {
-      --least;
+uint8_t WordRests::Need(Needs* needs, int32_t length) {
+  const TypoState& start = needs->start;
+  const WordLetters& rest = From(start.wordOffset);
+  const int64_t above = int64_t{needs->floor} + 1;
+  // What the steps to start add to sum - above n.
+  const int64_t before = start.sum - above * start.n;
+  const int32_t rc = length - start.candidateOffset;
+  const int32_t q = rest.length < rc ? rest.length : rc;
+  uint8_t need = kNever;  // also for a word shorter than its key, none
+  if (rc >= 0 && before + RestGain(rest, rc, q, above) >= 0) {
+    // The least number of pairs of one class with which the bound reaches
+    // above: it grows with them.
+    int32_t low = 0;
+    int32_t high = q;
+    while (low < high) {
+      const int32_t mid = (low + high) / 2;
+      if (before + RestGain(rest, rc, mid, above) >= 0) {
+        high = mid;
+      } else {
+        low = mid + 1;
+      }
     }
-    while (least <= shorter && RestGain(word, length, least, above) < 0) {
-      ++least;
-    }
-    const bool never = least > shorter;
-    needs[length] = never ? kNever : static_cast<uint8_t>(least);
-    // Past the word's length the bound only falls: no longer candidate can
-    // pass either.
-    if (never && length > lw) break;
+    // The key's bytes that the walk has not passed are not in a tail mask;
+    // each can make one more pair of one class.
+    const int32_t unseen = std::max(kClxKeySize - start.candidateOffset, 0);
+    need = static_cast<uint8_t>(std::max(low - unseen, 0));
   }
-  for (; length < kWordSize; ++length) needs[length] = kNever;
-  return needs;
+  needs->of[length] = need;
+  needs->made |= uint64_t{1} << length;
+  return need;
 }
 
 void WordRests::Make(int32_t offset) {

@@ -8,6 +8,7 @@
 #define VELT_LEXICON_SUGGEST_INDEX_H_
 
 #include <cstdint>
+#include <cstring>
 
 #include "lexicon/compressed_lexicon.h"
 #include "text/char_class.h"
@@ -184,29 +185,53 @@ class WordRests {
     if (!have_[offset]) Make(offset);
     return rests_[offset];
   }
-  // For each candidate length, the classes a candidate must share with the
-  // word to pass the letter bound at floor (kNever: none can), so that the
-  // bound is one look-up and, only where it decides, a bit count.
+  // For each length of a candidate whose walk stands at start after its
+  // table's key, the pairs of one class its bytes after the key (its tail
+  // mask) must be able to make with the word's rest there, for the bound
+  // from start to pass at floor (kNever: none can). So the bound is one
+  // look-up and, only where it decides, a bit count. A length's need is
+  // made when a word of that length first passes the test with the need 0
+  // it starts with (Need). Tables whose keys leave the walk in the same
+  // state share them, and the best-first search asks for two floors in
+  // turn (a visit before the last kept word's may equal its score): the
+  // needs of kNeedsKept states and floors are kept.
   static constexpr uint8_t kNever = 255;
-  // The best-first search asks for two floors in turn (a visit before the
-  // last kept word's may equal its score), so the last two are kept.
-  const uint8_t* Needs(int32_t floor) {
-    if (floor == needs_floor_[0]) return needs_[0];
-    if (floor == needs_floor_[1]) return needs_[1];
-    return MakeNeeds(floor);
+  struct Needs {
+    TypoState start;
+    int32_t floor;
+    uint64_t made;  // a bit for each length whose need is made
+    uint8_t of[kWordSize];
+  };
+  Needs* NeedsAt(const TypoState& start, int32_t floor) {
+    const uint32_t mix = (static_cast<uint32_t>(start.sum) * 0x9E3779B1u) ^
+                         (static_cast<uint32_t>(start.n) << 8) ^
+                         (static_cast<uint32_t>(start.wordOffset) << 16) ^
+                         (static_cast<uint32_t>(start.candidateOffset) << 24) ^
+                         (static_cast<uint32_t>(floor) * 0x85EBCA77u);
+    Needs& at = needs_[(mix * 0x2545F491u) >> (32 - kNeedsBits)];
+    if (at.floor != floor || at.start.sum != start.sum ||
+        at.start.n != start.n || at.start.wordOffset != start.wordOffset ||
+        at.start.candidateOffset != start.candidateOffset) {
+      at.start = start;
+      at.floor = floor;
+      at.made = 0;
+      std::memset(at.of, 0, sizeof at.of);
+    }
+    return &at;
   }
+  // Makes needs->of[length].
+  uint8_t Need(Needs* needs, int32_t length);
 
  private:
   void Make(int32_t offset);
-  const uint8_t* MakeNeeds(int32_t floor);
+
   const char* text_;
   int32_t length_;
   WordLetters rests_[kWordSize];
   bool have_[kWordSize] = {};
-  static constexpr int32_t kNoFloor = INT32_MIN;
-  int32_t needs_floor_[2] = {kNoFloor, kNoFloor};
-  int32_t needs_older_ = 0;  // the slot to make next
-  uint8_t needs_[2][kWordSize];
+  static constexpr int32_t kNeedsBits = 5;
+  static constexpr int32_t kNeedsKept = 1 << kNeedsBits;
+  Needs needs_[kNeedsKept];
 };
 
 // Words that share their first four bytes and more (the longest such prefix
@@ -233,9 +258,9 @@ struct WordTable {
   int32_t count;
   uint8_t minLength;  // of its words (0 when it has none)
   uint8_t maxLength;
-  uint64_t wordsMask;  // every bit of the words' masks
-  uint64_t tailMask;   // every bit of the masks of their bytes after the key
-  const uint64_t* masks;
+  uint64_t wordsMask;     // every bit of the words' masks
+  uint64_t tailMask;      // every bit of the masks of their bytes after the key
+  const uint64_t* tails;  // the mask of each word's bytes after the key
   const uint8_t* shared;  // leading bytes shared with the word before
   const uint8_t* lengths;
   const char* text;

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 
 #include "lexicon/suggest_index.h"
 #include "text/typo_score.h"
@@ -398,18 +399,22 @@ bool CmpLex_TypoSearch(CmpLex* lex, const char* word, int16_t depth,
   const KeyClasses* key_classes = SuggestIndex_KeyClasses(lex);
   if (key_classes == nullptr) return false;
   // The visits with their walks' states, and room for their best-first
-  // order.
+  // order; the word's rests (17 KB) are kept off the caller's stack.
   const auto room = static_cast<size_t>(lex->count);
   auto* visits = static_cast<Visit*>(std::malloc(sizeof(Visit) * room));
   auto* pairs = static_cast<TypoState*>(std::malloc(sizeof(TypoState) * room));
   auto* ranked = static_cast<int32_t*>(std::malloc(sizeof(int32_t) * room));
-  if (visits == nullptr || pairs == nullptr || ranked == nullptr) {
+  auto* rests =
+      new (std::nothrow) WordRests(word, static_cast<int32_t>(word_length));
+  if (visits == nullptr || pairs == nullptr || ranked == nullptr ||
+      rests == nullptr) {
     std::free(visits);
     std::free(pairs);
     std::free(ranked);
+    delete rests;
     return false;
   }
-  WordRests search_word(word, static_cast<int32_t>(word_length));
+  WordRests& search_word = *rests;
   int32_t count =
       PassingKeys(lex, *key_classes, word, depth, visits, pairs, ranked);
   bool all_tables = false;
@@ -427,6 +432,7 @@ bool CmpLex_TypoSearch(CmpLex* lex, const char* word, int16_t depth,
     }
   }
   if (in_order) OfferInOrder(lex, visits, pairs, count, &search_word, list);
+  delete rests;
   std::free(visits);
   std::free(pairs);
   std::free(ranked);
