@@ -360,7 +360,8 @@ void SuggestIndex_Letters(const char* word, int32_t length, WordLetters* out) {
 }
 
 void SuggestIndex_KeyCredits(const char* prefix, int32_t prefix_length,
-                             KeyCredits* out) {
+                             KeyCredits* out, const uint8_t* bytes,
+                             int32_t byte_count) {
   out->usable = prefix_length == kClxKeySize;
   std::memset(out->seen, 0, sizeof out->seen);
   out->classes = 0;
@@ -379,7 +380,8 @@ void SuggestIndex_KeyCredits(const char* prefix, int32_t prefix_length,
     rows[i] = letter ? KeyTable[BaseLetter[x] - 'A'] : nullptr;
   }
   int32_t most[kClxKeySize] = {};  // of each position's credit, over no class
-  for (int32_t b = 0; b < 256; ++b) {
+  for (int32_t j = 0; j < byte_count; ++j) {
+    const int32_t b = bytes != nullptr ? bytes[j] : j;
     const auto y = static_cast<uint8_t>(b);
     out->seen[b] = classes[LetterClass(y)] ? 1 : 0;
     const uint8_t by = BaseLetter[y];
@@ -405,7 +407,9 @@ void SuggestIndex_KeyCredits(const char* prefix, int32_t prefix_length,
     const auto x = static_cast<uint8_t>(prefix[i]);
     int8_t* alone = i == 1 ? out->second : out->last;
     alone[0] = 0;
-    for (int32_t b = 1; b < 256; ++b) {
+    for (int32_t j = 0; j < byte_count; ++j) {
+      const int32_t b = bytes != nullptr ? bytes[j] : j;
+      if (b == 0) continue;
       const auto y = static_cast<uint8_t>(b);
       int32_t credit = out->credit[i][b];
       if (y == x) {
@@ -443,6 +447,7 @@ const KeyClasses* SuggestIndex_KeyClasses(CmpLex* lex) {
   made->of = of;
   made->entries = entries;
   made->words = static_cast<int32_t>(words);
+  bool held[256] = {};
   for (size_t i = 0; i < count; ++i) {
     const uint8_t* key = lex->directory.raw + i * kClxDirEntrySize;
     uint32_t bits = 0;
@@ -453,6 +458,7 @@ const KeyClasses* SuggestIndex_KeyClasses(CmpLex* lex) {
     } else {
       for (int32_t k = 0; k < kClxKeySize; ++k) {
         bits |= uint32_t{1} << LetterClass(key[k]);
+        held[key[k]] = true;
       }
     }
     of[i] = bits;
@@ -461,6 +467,10 @@ const KeyClasses* SuggestIndex_KeyClasses(CmpLex* lex) {
       entries[static_cast<size_t>(bit) * words + i / 64] |= uint64_t{1}
                                                             << (i % 64);
     }
+  }
+  made->byteCount = 0;
+  for (int32_t b = 0; b < 256; ++b) {
+    if (held[b]) made->bytes[made->byteCount++] = static_cast<uint8_t>(b);
   }
   return Publish(index->keyClasses, made,
                  [](KeyClasses* lost) { std::free(lost); });

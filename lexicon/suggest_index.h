@@ -63,8 +63,12 @@ struct KeyCredits {
   uint32_t classes;     // SuggestIndex_KeyClasses' bits of the three bytes
   int32_t noClassMost;  // the largest credit sum of a key that shares none
 };
+// With bytes, only the credits of those byte_count bytes are made (and
+// noClassMost is theirs): a search whose keys hold no other bytes needs no
+// more.
 void SuggestIndex_KeyCredits(const char* prefix, int32_t prefix_length,
-                             KeyCredits* out);
+                             KeyCredits* out, const uint8_t* bytes = nullptr,
+                             int32_t byte_count = 256);
 // The sum of the three credits of a key of three bytes (its TypoScore is
 // the sum over three, 0 for a sum of 0 or less), or kNoKeySum when the key
 // shares a class with the prefix and takes the full walk. Inline: the
@@ -98,6 +102,8 @@ struct KeyClasses {
   const uint32_t* of;       // an entry's class word
   const uint64_t* entries;  // bit b's bitmap: entries[b * words + i / 64]
   int32_t words;            // uint64_t words a bitmap
+  int32_t byteCount;        // the bytes that keys of three bytes hold
+  uint8_t bytes[256];
 };
 const KeyClasses* SuggestIndex_KeyClasses(CmpLex* lex);
 

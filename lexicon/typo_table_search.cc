@@ -165,11 +165,6 @@ void KeyText(const uint8_t* key, char* text) {
   text[kClxKeySize] = '\0';
 }
 
-// Whether key begins with the same two bytes as made (null: no key yet).
-inline bool SameFirstTwo(const uint8_t* made, const uint8_t* key) {
-  return made != nullptr && made[0] == key[0] && made[1] == key[1];
-}
-
 // The keys that pass the depth's test, in directory order; the count.
 // pairs[v] is where TypoScore's walk of the word stands after the first two
 // bytes of visit v's key ({0, 0, 0, 0}: before them), made on the way for
@@ -191,9 +186,10 @@ int32_t PassingKeys(const CmpLex* lex, const KeyClasses& key_classes,
   // Every key passes a threshold of 0 or less, but its score still orders
   // the visits.
   KeyCredits credits;
-  SuggestIndex_KeyCredits(prefix, prefix_length, &credits);
+  SuggestIndex_KeyCredits(prefix, prefix_length, &credits, key_classes.bytes,
+                          key_classes.byteCount);
   TypoState pair = {0, 0, 0, 0};
-  const uint8_t* pair_key = nullptr;  // the key pair was made for
+  int32_t pair_two = -1;  // the first two bytes of the key pair was made for
   // Most keys share no class with the word's first bytes, and mostly none
   // of those can pass: they are told by their class bits alone.
   const uint32_t skip_unless =
@@ -237,6 +233,7 @@ int32_t PassingKeys(const CmpLex* lex, const KeyClasses& key_classes,
     }
     const uint8_t* key = lex->directory.raw + i * kClxDirEntrySize;
     int32_t score = -1;
+    bool paired = false;  // pair is where this key's walk stands
     if (credits.usable && (classes & credits.classes) == 0) {
       // The key shares no class with the word's first bytes: its score is
       // its credits' sum over three, tested before the division.
@@ -244,11 +241,13 @@ int32_t PassingKeys(const CmpLex* lex, const KeyClasses& key_classes,
       if (threshold > 0 && sum < kClxKeySize * threshold) continue;
       score = sum <= 0 ? 0 : sum / kClxKeySize;
     } else if (credits.usable) {
-      if (!SameFirstTwo(pair_key, key)) {
-        pair_key = key;
+      const int32_t two = key[0] | key[1] << 8;
+      if (two != pair_two) {
+        pair_two = two;
         pair = TypoState{0, 0, 0, 0};
         TypoScorePrefix(prefix, reinterpret_cast<const char*>(key), 2, &pair);
       }
+      paired = true;
       score = SuggestIndex_KeyFinish(credits, pair, key);
     }
     if (score < 0) {
@@ -258,7 +257,7 @@ int32_t PassingKeys(const CmpLex* lex, const KeyClasses& key_classes,
       score = TypoScore(prefix, key_text);
     }
     if (threshold > 0 && score < threshold) continue;
-    pairs[count] = SameFirstTwo(pair_key, key) ? pair : TypoState{0, 0, 0, 0};
+    pairs[count] = paired ? pair : TypoState{0, 0, 0, 0};
     visits[count++] =
         Visit{nullptr, i, static_cast<int16_t>(score), VisitKind::kSegment};
   }
