@@ -764,23 +764,26 @@ uint8_t WordRests::Need(Needs* needs, int32_t length) {
   const int32_t rc = length - start.candidateOffset;
   const int32_t q = rest.length < rc ? rest.length : rc;
   uint8_t need = kNever;  // also for a word shorter than its key, none
-  if (rc >= 0 && before + RestGain(rest, rc, q, above) >= 0) {
+  auto reaches = [&](int32_t g) {
+    return before + RestGain(rest, rc, g, above) >= 0;
+  };
+  if (rc >= 0 && reaches(q)) {
     // The least number of pairs of one class with which the bound reaches
-    // above: it grows with them.
-    int32_t low = 0;
-    int32_t high = q;
-    while (low < high) {
-      const int32_t mid = (low + high) / 2;
-      if (before + RestGain(rest, rc, mid, above) >= 0) {
-        high = mid;
-      } else {
-        low = mid + 1;
-      }
+    // above: it grows with them. The last length's is near, so the search
+    // starts there.
+    int32_t least = std::min(needs->lastLeast, q);
+    if (reaches(least)) {
+      while (least > 0 && reaches(least - 1)) --least;
+    } else {
+      do {
+        ++least;
+      } while (!reaches(least));
     }
+    needs->lastLeast = least;
     // The key's bytes that the walk has not passed are not in a tail mask;
     // each can make one more pair of one class.
     const int32_t unseen = std::max(kClxKeySize - start.candidateOffset, 0);
-    need = static_cast<uint8_t>(std::max(low - unseen, 0));
+    need = static_cast<uint8_t>(std::max(least - unseen, 0));
   }
   needs->of[length] = need;
   needs->made |= uint64_t{1} << length;

@@ -205,7 +205,8 @@ class WordRests {
   struct Needs {
     TypoState start;
     int32_t floor;
-    uint64_t made;  // a bit for each length whose need is made
+    uint64_t made;      // a bit for each length whose need is made
+    int32_t lastLeast;  // the pairs the last made need asked for
     uint8_t of[kWordSize];
   };
   Needs* NeedsAt(const TypoState& start, int32_t floor) {
@@ -221,6 +222,7 @@ class WordRests {
       at.start = start;
       at.floor = floor;
       at.made = 0;
+      at.lastLeast = 0;
       std::memset(at.of, 0, sizeof at.of);
     }
     return &at;
