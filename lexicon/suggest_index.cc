@@ -88,9 +88,9 @@ struct CrossCredits {
       const uint8_t base = BaseLetter[x];
       if ((CharClass[x] & CC_LETTER) == 0 || base == 0) continue;
       int32_t most = 0;
+      const int8_t* row = KeyTable[base - 'A'];
       for (int32_t y = 0; y < 26; ++y) {
-        if (y != base - 'A')
-          most = std::max<int32_t>(most, KeyTable[base - 'A'][y]);
+        if (y != base - 'A') most = std::max<int32_t>(most, row[y]);
       }
       of[b] = static_cast<uint8_t>(most);
     }

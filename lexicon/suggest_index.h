@@ -199,8 +199,9 @@ class WordRests {
   // made when a word of that length first passes the test with the need 0
   // it starts with (Need). Tables whose keys leave the walk in the same
   // state share them, and the best-first search asks for two floors in
-  // turn (a visit before the last kept word's may equal its score): the
-  // needs of kNeedsKept states and floors are kept.
+  // turn (a visit before the last kept word's may equal its score): each
+  // state and floor has one of kNeedsKept slots by its hash, and keeps its
+  // needs until another takes the slot.
   static constexpr uint8_t kNever = 255;
   struct Needs {
     TypoState start;

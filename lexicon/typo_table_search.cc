@@ -197,9 +197,8 @@ int32_t PassingKeys(const CmpLex* lex, const KeyClasses& key_classes,
               credits.noClassMost < kClxKeySize * threshold
           ? credits.classes | kShortKey | kEmptyKey
           : ~uint32_t{0};
-  // The entries left, from the bitmaps of their bits: whether a key shares
-  // a class with the word is as good as random, and mispredicted branches
-  // would cost more than the gathering.
+  // The entries left, in directory order: those that have one of the bits
+  // skip_unless asks for, from each bit's bitmap.
   int32_t* const left = scratch;
   int32_t left_count = 0;
   if (skip_unless == ~uint32_t{0}) {
