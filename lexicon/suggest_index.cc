@@ -288,19 +288,21 @@ const WordTable* TableOf(CmpLex* lex, int32_t index, const SegmentRecord* seg) {
 
 // The bound above for the bytes left of a walk, rw of the word (rest) and
 // rc of the candidate, with g <= min(rw, rc) of them in pairs of one class:
-// the most they can add to sum - above n.
+// the most they can add to sum - above n. Written with one product:
+// g (100 - above) + (rw + rc - 2 g) (50 - above) + crossTop[k]
+// - (100 - above) k, for the k pairs of two classes that gain.
 [[gnu::always_inline]] inline int64_t RestGain(const WordLetters& rest,
                                                int32_t rc, int32_t g,
                                                int64_t above) {
   const int32_t rw = rest.length;
   const int32_t q = rw < rc ? rw : rc;
-  const int64_t slack = 100 - above;  // a cross credit gains what exceeds it
-  const auto over_at =
-      static_cast<int32_t>(std::clamp<int64_t>(slack, -1, kMostCrossCredit));
+  // A cross credit gains what exceeds 100 - above.
+  const auto over_at = static_cast<int32_t>(
+      std::clamp<int64_t>(100 - above, -1, kMostCrossCredit));
   const int32_t gaining = rest.crossOver[over_at + 1];
   const int32_t k = q - g < gaining ? q - g : gaining;
-  return g * (100 - above) + (rw + rc - 2 * g) * (50 - above) +
-         rest.crossTop[k] - slack * k;
+  return 50 * (rw + rc) - 100 * k + rest.crossTop[k] +
+         above * (g + k - rw - rc);
 }
 
 // Whether a walk that stands at start, with m pairs of one class possible

@@ -99,6 +99,11 @@ class BestWords {
     if (count_ < capacity_) ++count_;
   }
 
+  // The floor of the visit that may enter with the lowest score.
+  int32_t LeastFloor() const {
+    return count_ < capacity_ ? 0 : entries_[count_ - 1].score - 1;
+  }
+
   // Adds the words to list, which was empty, in directory order.
   void MoveTo(SuggestionList* list) {
     std::sort(entries_, entries_ + count_,
@@ -353,9 +358,11 @@ void OfferInOrder(CmpLex* lex, const Visit* visits, const TypoState* pairs,
 
 // The best-first search into best; visits by key score, ties in directory
 // order.
+// short_keys_last: every segment visit scored above 0, so the keys of one
+// or two bytes (scored 0) come after them all.
 void OfferBestFirst(const CmpLex* lex, const Visit* visits,
                     const TypoState* pairs, int32_t count, WordRests* word,
-                    BestWords* best, int32_t* ranked) {
+                    bool short_keys_last, BestWords* best, int32_t* ranked) {
   // Key scores are 0 to 100: a counting sort, stable.
   int32_t starts[102] = {};
   for (int32_t v = 0; v < count; ++v) ++starts[100 - visits[v].keyScore + 1];
@@ -369,6 +376,14 @@ void OfferBestFirst(const CmpLex* lex, const Visit* visits,
     const uint8_t* key = lex->directory.raw + at.index * kClxDirEntrySize;
     const int32_t floor = best->FloorFor(v);
     if (at.kind == VisitKind::kShortKey) {
+      // Only such keys are left: once neither length can enter at the
+      // lowest floor of any visit, none of them can.
+      const int32_t least = std::max(best->LeastFloor(), 0);
+      if (short_keys_last &&
+          TypoScoreHopeless(0, 0, word->length(), 1, least) &&
+          TypoScoreHopeless(0, 0, word->length(), 2, least)) {
+        break;
+      }
       char key_text[kClxKeySize + 1];
       const int16_t score = ShortKeyScore(key, *word, floor, key_text);
       if (score >= 1) best->Add(nullptr, key_text, score, OrderOf(v, 0));
@@ -423,7 +438,8 @@ bool CmpLex_TypoSearch(CmpLex* lex, const char* word, int16_t depth,
   if (!in_order && list->capacity > 0) {
     BestWords best(list->capacity);
     if (best.ok()) {
-      OfferBestFirst(lex, visits, pairs, count, &search_word, &best, ranked);
+      OfferBestFirst(lex, visits, pairs, count, &search_word, depth < 100,
+                     &best, ranked);
       best.MoveTo(list);
     } else {
       in_order = true;
