@@ -387,14 +387,21 @@ TEST(BoundedTypoScoreTest, KeyWalkGoesOnFromThePairOfTheFirstThreeBytes) {
     TypoState whole = {0, 0, 0, 0};
     TypoScorePrefix(word.c_str(), key, 3, &whole);
     const std::string prefix = word.substr(0, 3);
-    TypoState resumed = {0, 0, 0, 0};
-    TypoScorePrefix(prefix.c_str(), key, 2, &resumed);
+    TypoState pair = {0, 0, 0, 0};
+    TypoScorePrefix(prefix.c_str(), key, 2, &pair);
+    // The walk goes on both ways: in full, and with the last byte's
+    // shortcut the table test takes.
+    TypoState resumed = pair;
     TypoScorePrefix(word.c_str(), key, 3, &resumed);
-    ASSERT_EQ(resumed.wordOffset, whole.wordOffset) << word << " / " << key;
-    ASSERT_EQ(resumed.candidateOffset, whole.candidateOffset)
-        << word << " / " << key;
-    ASSERT_EQ(resumed.sum, whole.sum) << word << " / " << key;
-    ASSERT_EQ(resumed.n, whole.n) << word << " / " << key;
+    TypoState last = pair;
+    TypoScorePrefixLast(word.c_str(), key, 3, &last);
+    for (const TypoState& at : {resumed, last}) {
+      ASSERT_EQ(at.wordOffset, whole.wordOffset) << word << " / " << key;
+      ASSERT_EQ(at.candidateOffset, whole.candidateOffset)
+          << word << " / " << key;
+      ASSERT_EQ(at.sum, whole.sum) << word << " / " << key;
+      ASSERT_EQ(at.n, whole.n) << word << " / " << key;
+    }
     ++checked;
   };
   // Every three-byte beginning and key of the bytes, with the tails that

@@ -152,15 +152,18 @@ constexpr int32_t kSmallTable = 2;
 // pair is where it stands after the key's first two bytes. A table of one
 // word is walked without the test, which would cost about as much as the
 // word's own tests.
-bool TableMayEnter(const WordTable& table, const uint8_t* key, WordRests* word,
-                   int32_t floor, const TypoState& pair, KeyStart* start) {
+[[gnu::always_inline]] inline bool TableMayEnter(const WordTable& table,
+                                                 const uint8_t* key,
+                                                 WordRests* word, int32_t floor,
+                                                 const TypoState& pair,
+                                                 KeyStart* start) {
   if (table.count < kSmallTable) {
     *start = KeyStart{0, 0, 0, 0};  // no run to go on from it
     return table.count > 0;
   }
   *start = pair;
-  TypoScorePrefix(word->text(), reinterpret_cast<const char*>(key), kClxKeySize,
-                  start);
+  TypoScorePrefixLast(word->text(), reinterpret_cast<const char*>(key),
+                      kClxKeySize, start);
   return SuggestIndex_TableMayEnter(table, *start,
                                     word->From(start->wordOffset), floor);
 }

@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+#include "text/char_class.h"
+
 namespace velt {
 
 // Credit for substituting one letter by another, indexed by the base letters
@@ -78,6 +80,33 @@ struct TypoState {
 };
 void TypoScorePrefix(const char* word, const char* prefix,
                      int32_t prefix_length, TypoState* state);
+
+// TypoScorePrefix from a state before the prefix's last byte (a key after
+// its first two bytes), where the walk mostly ends with a match or before
+// a step that would read past the prefix: those without the call.
+[[gnu::always_inline]] inline void TypoScorePrefixLast(const char* word,
+                                                       const char* prefix,
+                                                       int32_t prefix_length,
+                                                       TypoState* state) {
+  if (state->candidateOffset == prefix_length - 1) {
+    const char x = word[state->wordOffset];
+    const char y = prefix[prefix_length - 1];
+    if (x == '\0' || y == '\0') return;  // a text has ended: no step
+    if (x == y) {
+      state->sum += 100;
+      ++state->n;
+      ++state->wordOffset;
+      ++state->candidateOffset;
+      return;
+    }
+    // Bytes of other bases: the step would read the byte after the prefix.
+    if (BaseLetter[static_cast<uint8_t>(x)] !=
+        BaseLetter[static_cast<uint8_t>(y)]) {
+      return;
+    }
+  }
+  TypoScorePrefix(word, prefix, prefix_length, state);
+}
 
 }  // namespace velt
 
