@@ -317,6 +317,13 @@ const WordTable* TableOf(CmpLex* lex, int32_t index, const SegmentRecord* seg) {
   return start.sum - above * start.n + RestGain(rest, rc, g, above) >= 0;
 }
 
+// The key's bytes a walk standing at start has not passed: a tail mask
+// (the bytes after the key) leaves them out, and each can make one more
+// pair of one class.
+inline int32_t UnseenKeyBytes(const TypoState& start) {
+  return std::max(kClxKeySize - start.candidateOffset, 0);
+}
+
 inline bool MayEnter(const WordLetters& word, uint64_t mask, int32_t length,
                      int32_t floor) {
   if (word.length == 0 || length == 0) return false;  // TypoScore is 0
@@ -683,10 +690,8 @@ template <bool kPopcount>
       continue;
     }
     if (i >= run_end || floor < 40 ||
-        LengthMayEnter<kPopcount>(
-            run_state, *run_rest, tails[i],
-            std::max(kClxKeySize - run_state.candidateOffset, 0), length,
-            floor)) {
+        LengthMayEnter<kPopcount>(run_state, *run_rest, tails[i],
+                                  UnseenKeyBytes(run_state), length, floor)) {
       const int16_t score = TypoScoreAfter(word->text(), word_length, candidate,
                                            length, floor, since_scored, &trail);
       if (trail.stopped) {
@@ -782,10 +787,7 @@ uint8_t WordRests::Need(Needs* needs, int32_t length) {
       } while (!reaches(least));
     }
     needs->lastLeast = least;
-    // The key's bytes that the walk has not passed are not in a tail mask;
-    // each can make one more pair of one class.
-    const int32_t unseen = std::max(kClxKeySize - start.candidateOffset, 0);
-    need = static_cast<uint8_t>(std::max(least - unseen, 0));
+    need = static_cast<uint8_t>(std::max(least - UnseenKeyBytes(start), 0));
   }
   needs->of[length] = need;
   needs->made |= uint64_t{1} << length;

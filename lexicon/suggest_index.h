@@ -186,7 +186,6 @@ class WordRests {
   WordRests(const char* word, int32_t length);
   const char* text() const { return text_; }
   int32_t length() const { return length_; }
-  const WordLetters& whole() const { return rests_[0]; }
   const WordLetters& From(int32_t offset) {
     if (!have_[offset]) Make(offset);
     return rests_[offset];
