@@ -306,12 +306,12 @@ constexpr char kBytes[] =
     "1-'";
 constexpr int kCount = sizeof kBytes - 1;
 
-// Both short cuts of the key test give TypoScore itself: the credit table
+// The short cuts of the key test give TypoScore itself: the credit table
 // for every key it answers (those that share no class with the word's first
-// three bytes) and the finish from the walk over a key's first two bytes for
-// every key; all pairs over bytes of many classes (letters with and without
-// accents, both cases, digits, marks, a letter without a base), then random
-// bytes.
+// three bytes), and for every key the walk's state over its first two bytes
+// and the finish from there; all pairs over bytes of many classes (letters with
+// and without accents, both cases, digits, marks, a letter without a base),
+// then random bytes.
 TEST(BoundedTypoScoreTest, KeyTableAndPairFinishGiveTheScoreOfTheWalk) {
   // Counts the keys the table answers; the finish answers every key.
   int answered = 0;
@@ -321,6 +321,14 @@ TEST(BoundedTypoScoreTest, KeyTableAndPairFinishGiveTheScoreOfTheWalk) {
     const int32_t walked = TypoScore(prefix, key);
     TypoState pair = {0, 0, 0, 0};
     TypoScorePrefix(prefix, key, 2, &pair);
+    const TypoState told = SuggestIndex_KeyPair(credits, key_bytes);
+    EXPECT_TRUE(told.wordOffset == pair.wordOffset &&
+                told.candidateOffset == pair.candidateOffset &&
+                told.sum == pair.sum && told.n == pair.n)
+        << "'" << prefix << "' against '" << key << "': the pair told is at "
+        << told.wordOffset << "," << told.candidateOffset << " " << told.sum
+        << "/" << told.n << ", the walk's at " << pair.wordOffset << ","
+        << pair.candidateOffset << " " << pair.sum << "/" << pair.n;
     EXPECT_EQ(SuggestIndex_KeyFinish(credits, pair, key_bytes), walked)
         << "'" << prefix << "' against '" << key << "' from the pair";
     const int32_t score = SuggestIndex_KeyScore(credits, key_bytes);

@@ -55,9 +55,11 @@ struct KeyCredits {
   uint8_t seen[256];      // 1: the byte's class occurs in those three
   int8_t credit[3][256];  // a key byte's credit at each position
   uint8_t base[3];        // the three bytes' base letters
-  // A key byte's credit against the word's second and third byte when the
-  // walk pairs them and nothing can follow: what the two bytes earn as
-  // one-byte texts (read only for the second byte's base).
+  // A key byte's credit in a pair with the word's first, second and third
+  // byte that the walk makes without looking further (a match, bytes of one
+  // base, or bytes of other bases with nothing to follow): what the two
+  // bytes earn as one-byte texts.
+  int8_t first[256];
   int8_t second[256];
   int8_t last[256];
   uint32_t classes;     // SuggestIndex_KeyClasses' bits of the three bytes
@@ -114,6 +116,41 @@ inline int32_t SuggestIndex_KeyScore(const KeyCredits& credits,
   const int32_t sum = SuggestIndex_KeySum(credits, key);
   if (sum == kNoKeySum) return -1;
   return sum <= 0 ? 0 : sum / kClxKeySize;
+}
+
+// Where TypoScorePrefix's walk of the prefix over a key's first two bytes
+// stands, for usable credits and a key whose second byte is not NUL. Over
+// two bytes the walk takes one of a few paths, each told by base letters
+// alone; the search asks it once for each first two bytes of its keys.
+[[gnu::always_inline]] inline TypoState SuggestIndex_KeyPair(
+    const KeyCredits& credits, const uint8_t* key) {
+  const uint8_t b0 = BaseLetter[key[0]];
+  const uint8_t b1 = BaseLetter[key[1]];
+  const uint8_t w0 = credits.base[0];
+  const uint8_t w1 = credits.base[1];
+  int32_t sum;
+  if (b0 == w0) {  // a match or two bytes of one base
+    sum = credits.first[key[0]];
+  } else if (w1 != 0 && b1 != 0 && b0 == w1 && b1 == w0) {  // a swap
+    return TypoState{2, 2, 120, 2};
+  } else if (w1 != 0 && b0 == w1) {
+    // The word's first byte alone, then its second pairs the key's first;
+    // its third and the key's second pair only if of one base, else the
+    // next step would read the key's third byte.
+    sum = 50 + credits.second[key[0]];
+    if (b1 == credits.base[2]) {
+      return TypoState{3, 2, sum + credits.last[key[1]], 3};
+    }
+    return TypoState{2, 1, sum, 2};
+  } else if (b1 != 0 && b1 == w0) {  // the key's first byte alone
+    return TypoState{1, 2, 50 + credits.first[key[1]], 2};
+  } else {  // a substitution
+    sum = credits.credit[0][key[0]];
+  }
+  // The second bytes pair if of one base; else the next step would read
+  // the key's third byte.
+  if (b1 == w1) return TypoState{2, 2, sum + credits.second[key[1]], 2};
+  return TypoState{1, 1, sum, 1};
 }
 
 // TypoScore(prefix, key) for a key of three bytes whose walk over its first

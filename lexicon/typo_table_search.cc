@@ -251,8 +251,12 @@ int32_t PassingKeys(const CmpLex* lex, const KeyClasses& key_classes,
       const int32_t two = key[0] | key[1] << 8;
       if (two != pair_two) {
         pair_two = two;
-        pair = TypoState{0, 0, 0, 0};
-        TypoScorePrefix(prefix, reinterpret_cast<const char*>(key), 2, &pair);
+        if (key[1] != 0) {
+          pair = SuggestIndex_KeyPair(credits, key);
+        } else {  // a damaged key: the shorter text
+          pair = TypoState{0, 0, 0, 0};
+          TypoScorePrefix(prefix, reinterpret_cast<const char*>(key), 2, &pair);
+        }
       }
       paired = true;
       score = SuggestIndex_KeyFinish(credits, pair, key);
