@@ -391,19 +391,30 @@ TEST(BoundedTypoScoreTest, KeyTableAndPairFinishGiveTheScoreOfTheWalk) {
 // first three bytes only.
 TEST(BoundedTypoScoreTest, KeyWalkGoesOnFromThePairOfTheFirstThreeBytes) {
   int checked = 0;
-  auto check = [&](const std::string& word, const char key[3]) {
+  int told = 0;  // walks the key test's credits finished
+  // credits: made from the word's first three bytes, or null.
+  auto check = [&](const std::string& word, const char key[3],
+                   const KeyCredits* credits) {
     TypoState whole = {0, 0, 0, 0};
     TypoScorePrefix(word.c_str(), key, 3, &whole);
     const std::string prefix = word.substr(0, 3);
     TypoState pair = {0, 0, 0, 0};
     TypoScorePrefix(prefix.c_str(), key, 2, &pair);
-    // The walk goes on both ways: in full, and with the last byte's
-    // shortcut the table test takes.
+    // The walk goes on three ways: in full, with the last byte's shortcut,
+    // and from the key test's credits where they tell it.
     TypoState resumed = pair;
     TypoScorePrefix(word.c_str(), key, 3, &resumed);
     TypoState last = pair;
     TypoScorePrefixLast(word.c_str(), key, 3, &last);
-    for (const TypoState& at : {resumed, last}) {
+    TypoState rest = pair;
+    if (credits != nullptr &&
+        SuggestIndex_KeyRest(*credits, word.c_str(),
+                             reinterpret_cast<const uint8_t*>(key), &rest)) {
+      ++told;
+    } else {
+      rest = whole;  // declined: the caller walks
+    }
+    for (const TypoState& at : {resumed, last, rest}) {
       ASSERT_EQ(at.wordOffset, whole.wordOffset) << word << " / " << key;
       ASSERT_EQ(at.candidateOffset, whole.candidateOffset)
           << word << " / " << key;
@@ -415,13 +426,15 @@ TEST(BoundedTypoScoreTest, KeyWalkGoesOnFromThePairOfTheFirstThreeBytes) {
   // Every three-byte beginning and key of the bytes, with the tails that
   // could steer a walk that read past the third byte.
   const char* const kTails[] = {"", "a", "m", "e", "ma", "aem"};
+  KeyCredits credits;
   for (int i = 0; i < kCount * kCount * kCount; ++i) {
     const std::string prefix = {kBytes[i % kCount], kBytes[i / kCount % kCount],
                                 kBytes[i / kCount / kCount]};
+    SuggestIndex_KeyCredits(prefix.c_str(), 3, &credits);
     for (int j = 0; j < kCount * kCount * kCount; j += 7) {
       const char key[3] = {kBytes[j % kCount], kBytes[j / kCount % kCount],
                            kBytes[j / kCount / kCount]};
-      for (const char* tail : kTails) check(prefix + tail, key);
+      for (const char* tail : kTails) check(prefix + tail, key, &credits);
     }
   }
   // Random words of one to eight bytes and keys, some with a NUL as a
@@ -435,9 +448,12 @@ TEST(BoundedTypoScoreTest, KeyWalkGoesOnFromThePairOfTheFirstThreeBytes) {
     char key[3] = {static_cast<char>(byte(rng)), static_cast<char>(byte(rng)),
                    static_cast<char>(byte(rng))};
     if (i % 50 == 0) key[1] = 0;
-    check(word, key);
+    const bool usable = word.size() >= 3;
+    if (usable) SuggestIndex_KeyCredits(word.c_str(), 3, &credits);
+    check(word, key, usable ? &credits : nullptr);
   }
   EXPECT_GT(checked, 2000000);
+  EXPECT_GT(told, checked / 2);
 }
 
 TEST(BoundedSuggestTest, TemporaryLexiconListsMatchTheFullSearch) {

@@ -414,7 +414,7 @@ void SuggestIndex_KeyCredits(const char* prefix, int32_t prefix_length,
   // earn as one-byte texts.
   for (int32_t i = 0; i < kClxKeySize; ++i) {
     const auto x = static_cast<uint8_t>(prefix[i]);
-    int8_t* alone = i == 0 ? out->first : i == 1 ? out->second : out->last;
+    int8_t* alone = out->paired[i];
     alone[0] = 0;
     for (int32_t j = 0; j < byte_count; ++j) {
       const int32_t b = bytes != nullptr ? bytes[j] : j;

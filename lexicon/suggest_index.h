@@ -59,9 +59,7 @@ struct KeyCredits {
   // byte that the walk makes without looking further (a match, bytes of one
   // base, or bytes of other bases with nothing to follow): what the two
   // bytes earn as one-byte texts.
-  int8_t first[256];
-  int8_t second[256];
-  int8_t last[256];
+  int8_t paired[3][256];
   uint32_t classes;     // SuggestIndex_KeyClasses' bits of the three bytes
   int32_t noClassMost;  // the largest credit sum of a key that shares none
 };
@@ -130,27 +128,87 @@ inline int32_t SuggestIndex_KeyScore(const KeyCredits& credits,
   const uint8_t w1 = credits.base[1];
   int32_t sum;
   if (b0 == w0) {  // a match or two bytes of one base
-    sum = credits.first[key[0]];
+    sum = credits.paired[0][key[0]];
   } else if (w1 != 0 && b1 != 0 && b0 == w1 && b1 == w0) {  // a swap
     return TypoState{2, 2, 120, 2};
   } else if (w1 != 0 && b0 == w1) {
     // The word's first byte alone, then its second pairs the key's first;
     // its third and the key's second pair only if of one base, else the
     // next step would read the key's third byte.
-    sum = 50 + credits.second[key[0]];
+    sum = 50 + credits.paired[1][key[0]];
     if (b1 == credits.base[2]) {
-      return TypoState{3, 2, sum + credits.last[key[1]], 3};
+      return TypoState{3, 2, sum + credits.paired[2][key[1]], 3};
     }
     return TypoState{2, 1, sum, 2};
   } else if (b1 != 0 && b1 == w0) {  // the key's first byte alone
-    return TypoState{1, 2, 50 + credits.first[key[1]], 2};
+    return TypoState{1, 2, 50 + credits.paired[0][key[1]], 2};
   } else {  // a substitution
     sum = credits.credit[0][key[0]];
   }
   // The second bytes pair if of one base; else the next step would read
   // the key's third byte.
-  if (b1 == w1) return TypoState{2, 2, sum + credits.second[key[1]], 2};
+  if (b1 == w1) return TypoState{2, 2, sum + credits.paired[1][key[1]], 2};
   return TypoState{1, 1, sum, 1};
+}
+
+// TypoScorePrefix's walk of the word over a whole key of three bytes, on
+// from *state (where it stands after the key's bytes before state's
+// candidate offset), for credits made from the word's first three bytes.
+// False, with *state as it was, where a step would need the credit of a
+// later byte of the word: then the caller walks.
+[[gnu::always_inline]] inline bool SuggestIndex_KeyRest(
+    const KeyCredits& credits, const char* word, const uint8_t* key,
+    TypoState* state) {
+  const auto* w = reinterpret_cast<const uint8_t*>(word);
+  int32_t wo = state->wordOffset;
+  int32_t co = state->candidateOffset;
+  int32_t sum = state->sum;
+  int32_t n = state->n;
+  while (co < kClxKeySize) {
+    const uint8_t x = w[wo];
+    const uint8_t y = key[co];
+    if (x == 0 || y == 0) break;  // a text has ended
+    const uint8_t bx = BaseLetter[x];
+    const uint8_t by = BaseLetter[y];
+    if (bx == by) {  // a match or two bytes of one base
+      if (wo < kClxKeySize) {
+        sum += credits.paired[wo][y];
+      } else if (x == y) {
+        sum += 100;
+      } else {
+        return false;
+      }
+      ++wo;
+      ++co;
+      ++n;
+      continue;
+    }
+    if (co + 1 >= kClxKeySize) break;  // the step would read past the key
+    const uint8_t x1 = BaseLetter[w[wo + 1]];
+    const uint8_t y1 = BaseLetter[key[co + 1]];
+    if (x1 != 0 && y1 != 0 && by == x1 && y1 == bx) {  // a swap
+      sum += 120;
+      wo += 2;
+      co += 2;
+      n += 2;
+    } else if (x1 != 0 && by == x1) {  // the word's byte alone
+      sum += 50;
+      ++wo;
+      ++n;
+    } else if (y1 != 0 && bx == y1) {  // the key's byte alone
+      sum += 50;
+      ++co;
+      ++n;
+    } else {  // a substitution
+      if (wo >= kClxKeySize) return false;
+      sum += credits.credit[wo][y];
+      ++wo;
+      ++co;
+      ++n;
+    }
+  }
+  *state = TypoState{wo, co, sum, n};
+  return true;
 }
 
 // TypoScore(prefix, key) for a key of three bytes whose walk over its first
@@ -171,7 +229,7 @@ inline int32_t SuggestIndex_KeyScore(const KeyCredits& credits,
   int32_t left_over = 0;  // bytes of one text alone at the end
   const int32_t at = pair.wordOffset * 4 + pair.candidateOffset;
   if (at == 2 * 4 + 2) {  // the third bytes are the last pair
-    sum += credits.last[key[2]];
+    sum += credits.paired[2][key[2]];
     n = pair.n + 1;
   } else if (at == 1 * 4 + 1) {  // the second bytes differ in base
     const bool word_alone =
@@ -180,29 +238,29 @@ inline int32_t SuggestIndex_KeyScore(const KeyCredits& credits,
     if (word_alone && key_alone) {  // a swap
       sum += 120;
     } else if (word_alone) {  // then the word's third and key's second pair
-      sum += 50 + credits.last[key[1]];
+      sum += 50 + credits.paired[2][key[1]];
       n = pair.n + 3;
       left_over = 1;
     } else if (key_alone) {  // then the word's second and key's third pair
-      sum += 50 + credits.second[key[2]];
+      sum += 50 + credits.paired[1][key[2]];
       n = pair.n + 3;
       left_over = 1;
     } else {  // a substitution, then the third bytes as the last pair
-      sum += credits.credit[1][key[1]] + credits.last[key[2]];
+      sum += credits.credit[1][key[1]] + credits.paired[2][key[2]];
     }
   } else if (at == 1 * 4 + 2) {  // the word's second against the key's third
     if (third_base == credits.base[1]) {
-      sum += credits.second[key[2]];
+      sum += credits.paired[1][key[2]];
       left_over = 1;
     } else if (credits.base[2] != 0 && third_base == credits.base[2]) {
-      sum += 50 + credits.last[key[2]];
+      sum += 50 + credits.paired[2][key[2]];
     } else {
       sum += credits.credit[1][key[2]];
       left_over = 1;
     }
   } else if (at == 2 * 4 + 1) {  // the word's third against the key's second
     if (third_base != 0 && third_base == credits.base[2]) {
-      sum += 50 + credits.last[key[2]];
+      sum += 50 + credits.paired[2][key[2]];
     } else {
       sum += credits.credit[2][key[1]];
       left_over = 1;

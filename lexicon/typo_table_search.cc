@@ -149,21 +149,22 @@ int32_t AddToList(void* context, const char* word, int16_t score,
 constexpr int32_t kSmallTable = 2;
 
 // *start is where the walk stands after the key, which the runs go on from;
-// pair is where it stands after the key's first two bytes. A table of one
-// word is walked without the test, which would cost about as much as the
-// word's own tests.
-[[gnu::always_inline]] inline bool TableMayEnter(const WordTable& table,
-                                                 const uint8_t* key,
-                                                 WordRests* word, int32_t floor,
-                                                 const TypoState& pair,
-                                                 KeyStart* start) {
+// pair is where it stands after the key's first two bytes, and credits are
+// the key test's. A table of one word is walked without the test, which
+// would cost about as much as the word's own tests.
+[[gnu::always_inline]] inline bool TableMayEnter(
+    const WordTable& table, const uint8_t* key, WordRests* word, int32_t floor,
+    const KeyCredits& credits, const TypoState& pair, KeyStart* start) {
   if (table.count < kSmallTable) {
     *start = KeyStart{0, 0, 0, 0};  // no run to go on from it
     return table.count > 0;
   }
   *start = pair;
-  TypoScorePrefixLast(word->text(), reinterpret_cast<const char*>(key),
-                      kClxKeySize, start);
+  if (!credits.usable ||
+      !SuggestIndex_KeyRest(credits, word->text(), key, start)) {
+    TypoScorePrefixLast(word->text(), reinterpret_cast<const char*>(key),
+                        kClxKeySize, start);
+  }
   return SuggestIndex_TableMayEnter(table, *start,
                                     word->From(start->wordOffset), floor);
 }
@@ -181,8 +182,8 @@ void KeyText(const uint8_t* key, char* text) {
 // of the word's first three bytes that scores the keys. scratch has room
 // for an int32_t a directory entry.
 int32_t PassingKeys(const CmpLex* lex, const KeyClasses& key_classes,
-                    const char* word, int16_t depth, Visit* visits,
-                    TypoState* pairs, int32_t* scratch) {
+                    const char* word, int16_t depth, KeyCredits* key_credits,
+                    Visit* visits, TypoState* pairs, int32_t* scratch) {
   char prefix[kClxKeySize + 1];
   int32_t prefix_length = 0;
   while (prefix_length < kClxKeySize && word[prefix_length] != '\0') {
@@ -193,7 +194,7 @@ int32_t PassingKeys(const CmpLex* lex, const KeyClasses& key_classes,
   const int32_t threshold = 100 - depth;
   // Every key passes a threshold of 0 or less, but its score still orders
   // the visits.
-  KeyCredits credits;
+  KeyCredits& credits = *key_credits;
   SuggestIndex_KeyCredits(prefix, prefix_length, &credits, key_classes.bytes,
                           key_classes.byteCount);
   TypoState pair = {0, 0, 0, 0};
@@ -336,8 +337,9 @@ int16_t ShortKeyScore(const uint8_t* key, const WordRests& word, int32_t floor,
 }
 
 // The walk in directory order straight into the list.
-void OfferInOrder(CmpLex* lex, const Visit* visits, const TypoState* pairs,
-                  int32_t count, WordRests* word, SuggestionList* list) {
+void OfferInOrder(CmpLex* lex, const Visit* visits, const KeyCredits& credits,
+                  const TypoState* pairs, int32_t count, WordRests* word,
+                  SuggestionList* list) {
   for (int32_t v = 0; v < count; ++v) {
     const Visit& at = visits[v];
     const uint8_t* key = lex->directory.raw + at.index * kClxDirEntrySize;
@@ -355,7 +357,8 @@ void OfferInOrder(CmpLex* lex, const Visit* visits, const TypoState* pairs,
       continue;
     }
     KeyStart start;
-    if (!TableMayEnter(*at.table, key, word, floor, pairs[v], &start)) {
+    if (!TableMayEnter(*at.table, key, word, floor, credits, pairs[v],
+                       &start)) {
       continue;
     }
     TableSink sink = {floor, AddToList, list};
@@ -368,8 +371,9 @@ void OfferInOrder(CmpLex* lex, const Visit* visits, const TypoState* pairs,
 // short_keys_last: every segment visit scored above 0, so the keys of one
 // or two bytes (scored 0) come after them all.
 void OfferBestFirst(const CmpLex* lex, const Visit* visits,
-                    const TypoState* pairs, int32_t count, WordRests* word,
-                    bool short_keys_last, BestWords* best, int32_t* ranked) {
+                    const KeyCredits& credits, const TypoState* pairs,
+                    int32_t count, WordRests* word, bool short_keys_last,
+                    BestWords* best, int32_t* ranked) {
   // Key scores are 0 to 100: a counting sort, stable.
   int32_t starts[102] = {};
   for (int32_t v = 0; v < count; ++v) ++starts[100 - visits[v].keyScore + 1];
@@ -398,7 +402,8 @@ void OfferBestFirst(const CmpLex* lex, const Visit* visits,
     }
     if (at.kind != VisitKind::kSegment) continue;
     KeyStart start;
-    if (!TableMayEnter(*at.table, key, word, floor, pairs[v], &start)) {
+    if (!TableMayEnter(*at.table, key, word, floor, credits, pairs[v],
+                       &start)) {
       continue;
     }
     BestSink best_sink = {best, v};
@@ -435,8 +440,9 @@ bool CmpLex_TypoSearch(CmpLex* lex, const char* word, int16_t depth,
     return false;
   }
   WordRests& search_word = *rests;
-  int32_t count =
-      PassingKeys(lex, *key_classes, word, depth, visits, pairs, ranked);
+  KeyCredits credits;
+  int32_t count = PassingKeys(lex, *key_classes, word, depth, &credits, visits,
+                              pairs, ranked);
   bool all_tables = false;
   count = LoadSegments(lex, visits, count, rc, &all_tables);
   // Only over every segment does the final list hold the best words; a
@@ -445,14 +451,16 @@ bool CmpLex_TypoSearch(CmpLex* lex, const char* word, int16_t depth,
   if (!in_order && list->capacity > 0) {
     BestWords best(list->capacity);
     if (best.ok()) {
-      OfferBestFirst(lex, visits, pairs, count, &search_word, depth < 100,
-                     &best, ranked);
+      OfferBestFirst(lex, visits, credits, pairs, count, &search_word,
+                     depth < 100, &best, ranked);
       best.MoveTo(list);
     } else {
       in_order = true;
     }
   }
-  if (in_order) OfferInOrder(lex, visits, pairs, count, &search_word, list);
+  if (in_order) {
+    OfferInOrder(lex, visits, credits, pairs, count, &search_word, list);
+  }
   delete rests;
   std::free(visits);
   std::free(pairs);
