@@ -85,15 +85,22 @@ for name in "${names[@]}"; do
 done
 # The machine's other load moves figures by up to a factor of two within
 # minutes. Rounds that take every engine in turn let each one meet the same
-# conditions: checking again (the best run counts), and opening in a fresh
-# process (the median counts).
+# conditions: checking again (the best run counts), opening in a fresh
+# process and suggesting again (the medians count). Suggestions are repeated
+# for VELT and Aspell only: Hunspell's and Nuspell's calls take 30 to 65 ms,
+# twenty times theirs, and a round of them would take over a minute.
 for ((round = 1; round <= rounds; round++)); do
-  echo "Round $round of $rounds: checking and fresh opens" >&2
+  echo "Round $round of $rounds: checking, fresh opens, suggestions" >&2
   for name in "${names[@]}"; do
     config "$name"
     "$bench" --check-only "${args[@]}" "${common[@]}" |
       grep '^check_wps_best=' >>"$data/$name.txt"
     "$bench" --open-only "${args[@]}" >>"$data/$name.txt"
+    if [[ $name == velt || $name == aspell-* ]]; then
+      "$bench" "${args[@]}" "${common[@]}" --passes 1 --opens 1 \
+        --depth 50 --depth 100 | grep -E '^sug\.[0-9]+\.(mean|p95)_ms=' \
+        >>"$data/$name.txt"
+    fi
   done
 done
 
